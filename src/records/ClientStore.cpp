@@ -1,0 +1,260 @@
+#include "ClientStore.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvd {
+namespace {
+
+constexpr qint64 RecordSize = ClientRecord::Size;
+
+// An open file descriptor that is closed when it goes out of scope unless close() was called.
+class FileHandle
+{
+public:
+    explicit FileHandle(int fd) : m_fd(fd) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    // 0 or the errno of a failed close (a delayed write error can show up here).
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+QByteArray nativePath(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+StorageError checkFolder(const QString& folder)
+{
+    struct stat info
+    {
+    };
+    if (::stat(nativePath(folder).constData(), &info) != 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR || folder.isEmpty())
+            return StorageError::make(StorageError::PathNotFound,
+                                      QStringLiteral("No such folder: ") + folder);
+        return StorageError::fromErrno(err, folder);
+    }
+    if (!S_ISDIR(info.st_mode))
+        return StorageError::make(StorageError::PathNotFound, QStringLiteral("Not a folder: ") + folder);
+    return {};
+}
+
+// The client file's name in folder: the exact name, or else a case variant of it if one exists.
+QString findClientFileName(const QString& folder)
+{
+    const QDir dir(folder);
+    if (dir.exists(ClientStore::FileName))
+        return ClientStore::FileName;
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(ClientStore::FileName, Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return ClientStore::FileName;
+}
+
+// Reads up to size bytes from offset; fewer when the file ends first. Returns 0 or an errno.
+int readAt(int fd, qint64 offset, QByteArray& buffer, qint64 size)
+{
+    buffer.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, buffer.data() + done, size_t(size - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            break;
+        done += n;
+    }
+    buffer.truncate(done);
+    return 0;
+}
+
+int writeAt(int fd, qint64 offset, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        done += n;
+    }
+    return 0;
+}
+
+} // namespace
+
+ClientRecord& ClientStore::slot(int i)
+{
+    Q_ASSERT_X(i >= 0 && i < SlotCount, "ClientStore::slot", "slot out of range");
+    return m_slots[std::size_t(i >= 0 && i < SlotCount ? i : 0)];
+}
+
+const ClientRecord& ClientStore::slot(int i) const
+{
+    Q_ASSERT_X(i >= 0 && i < SlotCount, "ClientStore::slot", "slot out of range");
+    return m_slots[std::size_t(i >= 0 && i < SlotCount ? i : 0)];
+}
+
+QString ClientStore::clientFilePath() const
+{
+    return QDir(m_dataFolder).filePath(m_fileName);
+}
+
+StorageError ClientStore::LoadClients(const QString& dataFolder)
+{
+    if (StorageError error = checkFolder(dataFolder); !error.ok())
+        return error;
+    const QString fileName = findClientFileName(dataFolder);
+    const QString path = QDir(dataFolder).filePath(fileName);
+
+    FileHandle file(::open(nativePath(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!file.isOpen())
+        return StorageError::fromErrno(errno, path);
+    struct stat info
+    {
+    };
+    if (::fstat(file.fd(), &info) != 0)
+        return StorageError::fromErrno(errno, path);
+
+    const qint64 length = info.st_size;
+    const qint64 recordsOnDisk =
+        (length + RecordSize / 2) / RecordSize; // nearest whole number; 253 is odd, no ties
+    const int count = int(qMin<qint64>(recordsOnDisk, MaxClients));
+    QByteArray content;
+    if (const int err = readAt(file.fd(), 0, content, qMin<qint64>(length, qint64(count) * RecordSize)))
+        return StorageError::fromErrno(err, path);
+    if (const int err = file.close())
+        return StorageError::fromErrno(err, path);
+
+    std::array<ClientRecord, SlotCount> slots;
+    for (int i = 1; i <= count; ++i)
+        slots[std::size_t(i)] =
+            ClientRecord::fromBytes(content.mid(qsizetype(i - 1) * RecordSize, RecordSize));
+
+    m_slots = slots;
+    m_dataFolder = dataFolder;
+    m_fileName = fileName;
+    m_lengthWasOdd = length % RecordSize != 0;
+    m_hadExtraRecords = recordsOnDisk > MaxClients;
+    RecordCount = count;
+    CurrentRecord = count > 0 ? 1 : 0;
+    return {};
+}
+
+StorageError ClientStore::SaveCurrentClient()
+{
+    if (m_dataFolder.isEmpty())
+        return StorageError::make(StorageError::Other, QStringLiteral("No client file has been loaded."));
+    const int record = CurrentRecord;
+    if (record < 1 || record > RecordCount + 1 || record > MaxClients) {
+        return StorageError::make(
+            StorageError::Other,
+            QStringLiteral("Record %1 cannot be written to a client file of %2 records: %3")
+                .arg(record)
+                .arg(RecordCount)
+                .arg(clientFilePath()));
+    }
+    const QString path = clientFilePath();
+    FileHandle file(::open(nativePath(path).constData(), O_WRONLY | O_CLOEXEC));
+    if (!file.isOpen())
+        return StorageError::fromErrno(errno, path);
+    if (StorageError error = writeRecord(file.fd(), record); !error.ok())
+        return error;
+    if (const int err = file.close())
+        return StorageError::fromErrno(err, path);
+    return {};
+}
+
+// Writes slot record at its place and syncs. When the file ends inside the record before it (a partial last
+// record read padded with spaces), the missing tail of that record is written first, so no gap appears.
+StorageError ClientStore::writeRecord(int fd, int record)
+{
+    const QString path = clientFilePath();
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0)
+        return StorageError::fromErrno(errno, path);
+    const qint64 offset = qint64(record - 1) * RecordSize;
+    const qint64 length = info.st_size;
+    if (S_ISREG(info.st_mode) && length < offset - RecordSize) {
+        return StorageError::make(
+            StorageError::Other, QStringLiteral("The client file is shorter than when it was read: ") + path);
+    }
+
+    QByteArray bytes = slot(record).bytes();
+    qint64 start = offset;
+    if (S_ISREG(info.st_mode) && length < offset) {
+        const qint64 previousStart = offset - RecordSize;
+        bytes.prepend(slot(record - 1).bytes().mid(qsizetype(length - previousStart)));
+        start = length;
+    }
+    if (const int err = writeAt(fd, start, bytes))
+        return StorageError::fromErrno(err, path);
+    if (::fsync(fd) != 0)
+        return StorageError::fromErrno(errno, path);
+    return {};
+}
+
+void ClientStore::ClearCurrentClient()
+{
+    current().clear();
+}
+
+void ClientStore::CommitNewClient()
+{
+    if (CurrentRecord == RecordCount + 1 && RecordCount < MaxClients)
+        ++RecordCount;
+}
+
+bool ClientStore::IsClientFileFull()
+{
+    if (RecordCount >= MaxClients)
+        return true;
+    if (RecordCount != 0)
+        CurrentRecord = RecordCount + 1;
+    return false;
+}
+
+void ClientStore::beginNewClient(const QDate& today)
+{
+    CurrentRecord = RecordCount + 1;
+    ClientRecord& record = current();
+    record.clear();
+    record.set(Field::Answers, QString(ClientRecord::AnswerCount, u'0'));
+    record.set(Field::DeleteFlag, QStringLiteral("0"));
+    record.set(Field::timeseditted, QStringLiteral("0"));
+    record.set(Field::TodayDate, today.toString(QStringLiteral("MM/dd/yyyy")));
+}
+
+} // namespace kvd

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ClientRecord.h"
+#include "StorageError.h"
+
+#include <QDate>
+#include <QLatin1StringView>
+#include <QString>
+
+#include <array>
+
+namespace kvd {
+
+// The program's in-memory copy of the client file DATA401.KVD: one fixed 253-byte record per client, record
+// n of the file in slot n. The file is opened for each operation and closed right after it; records are only
+// appended or rewritten in place, never truncated.
+class ClientStore
+{
+public:
+    static constexpr int MaxClients = 50;
+    static constexpr int SlotCount = 52; // 0..51; slot 0 unused, RecordCount+1 = work slot
+    static constexpr QLatin1StringView FileName{"DATA401.KVD"};
+
+    int RecordCount = 0;
+    int CurrentRecord = 0; // 0 = no client
+
+    // Slots outside 0..51 are a programming error (asserted); they fall back to the unused slot 0.
+    ClientRecord& slot(int i);
+    const ClientRecord& slot(int i) const;
+    ClientRecord& current() { return slot(CurrentRecord); }
+    const ClientRecord& current() const { return slot(CurrentRecord); }
+
+    QString dataFolder() const { return m_dataFolder; }
+    // dataFolder + "/DATA401.KVD"; when the last load found the file only under another letter case
+    // (e.g. "data401.kvd" written on Windows), that file's path.
+    QString clientFilePath() const;
+
+    // Reads the client file of dataFolder into slots 1..RecordCount, creating an empty file when there is
+    // none; RecordCount = file length / 253 rounded to the nearest whole number, at most 50 (only the first
+    // 50 records of a longer file are loaded, see hadExtraRecords()). A partial last record that rounds up is
+    // read padded with spaces. CurrentRecord = 1, or 0 for an empty file. The folder must exist (else
+    // PathNotFound) and the file must open read-write (a write-protected disk gives PermissionDenied). On
+    // failure the store is left as it was.
+    StorageError LoadClients(const QString& dataFolder);
+
+    // Writes slot CurrentRecord as file record CurrentRecord at offset (CurrentRecord-1)*253 and flushes it
+    // to the device; record RecordCount+1 appends. Other bytes of the file stay as they are. Refused (Other)
+    // when no folder is loaded or CurrentRecord is not 1..min(RecordCount+1, 50); FileNotFound when the file
+    // has gone since the load (it is not created again).
+    StorageError SaveCurrentClient();
+
+    void ClearCurrentClient();
+    // Counts the client just added in the work slot: RecordCount + 1. Ignored unless CurrentRecord is the
+    // work slot RecordCount+1 and the file is not full.
+    void CommitNewClient();
+    // True when RecordCount >= 50; otherwise, when RecordCount is not 0, CurrentRecord becomes RecordCount+1.
+    bool IsClientFileFull();
+
+    // CurrentRecord = RecordCount+1; clears that slot; Answers = 161 "0"; DeleteFlag "0"; timeseditted "0";
+    // TodayDate = today as mm/dd/yyyy.
+    void beginNewClient(const QDate& today);
+
+    bool lengthWasOdd() const { return m_lengthWasOdd; }       // last load: length not a multiple of 253
+    bool hadExtraRecords() const { return m_hadExtraRecords; } // last load: more than 50 records on disk
+
+private:
+    StorageError writeRecord(int fd, int record);
+
+    std::array<ClientRecord, SlotCount> m_slots;
+    QString m_dataFolder;
+    QString m_fileName{FileName};
+    bool m_lengthWasOdd = false;
+    bool m_hadExtraRecords = false;
+};
+
+} // namespace kvd

@@ -1,0 +1,440 @@
+#include "TestSupport.h"
+#include "records/ClientStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+using namespace kvd;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Size = ClientRecord::Size;
+
+// Record n of a test file: every byte value turns up somewhere, including NUL and the bytes Windows-1252
+// leaves undefined, so any re-encoding would show.
+QByteArray recordBytes(int n)
+{
+    QByteArray bytes(Size, Qt::Uninitialized);
+    for (int i = 0; i < Size; ++i)
+        bytes[i] = char((n * 37 + i) % 256);
+    return bytes;
+}
+
+QByteArray fileOf(int records, int extraBytes = 0)
+{
+    QByteArray bytes;
+    for (int n = 1; n <= records; ++n)
+        bytes += recordBytes(n);
+    return bytes + recordBytes(records + 1).left(extraBytes);
+}
+
+// Sets or clears the immutable attribute, which refuses writes even to root. False where unsupported.
+bool setImmutable(const QString& path, bool on)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+class TestClientStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString clientFile(const QString& name = ClientStore::FileName) const { return m_dir->filePath(name); }
+    void writeClientFile(const QByteArray& bytes) { kvdtest::writeFile(clientFile(), bytes); }
+    void loadOk(ClientStore& store)
+    {
+        const StorageError error = store.LoadClients(m_dir->path());
+        QVERIFY2(error.ok(), qPrintable(error.detail));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+
+private Q_SLOTS:
+    void init();
+
+    void load_data();
+    void load();
+    void loadCreatesMissingFile();
+    void loadFolderErrors_data();
+    void loadFolderErrors();
+    void loadCaseVariantName();
+    void loadWriteProtected_data();
+    void loadWriteProtected();
+
+    void addClient_data();
+    void addClient();
+    void rewriteInPlace_data();
+    void rewriteInPlace();
+    void appendAfterPartialRecord();
+    void saveRefused_data();
+    void saveRefused();
+    void saveAfterFileRemoved();
+    void saveReportsWriteFailure();
+
+    void isClientFileFull_data();
+    void isClientFileFull();
+    void commitOnlyCountsWorkSlot();
+    void beginNewClient();
+};
+
+void TestClientStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestClientStore::load_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("extraBytes");
+    QTest::addColumn<int>("recordCount");
+    QTest::addColumn<bool>("odd");
+    QTest::addColumn<bool>("extraRecords");
+    QTest::newRow("0 bytes") << 0 << 0 << 0 << false << false;
+    QTest::newRow("1 byte") << 0 << 1 << 0 << true << false;
+    QTest::newRow("127 bytes round up") << 0 << 127 << 1 << true << false;
+    QTest::newRow("3 records") << 3 << 0 << 3 << false << false;
+    QTest::newRow("3 records + 126 bytes") << 3 << 126 << 3 << true << false;
+    QTest::newRow("3 records + 127 bytes") << 3 << 127 << 4 << true << false;
+    QTest::newRow("50 records") << 50 << 0 << 50 << false << false;
+    QTest::newRow("51 records") << 51 << 0 << 50 << false << true;
+    QTest::newRow("50 records + 200 bytes") << 50 << 200 << 50 << true << true;
+}
+
+void TestClientStore::load()
+{
+    QFETCH(int, records);
+    QFETCH(int, extraBytes);
+    QFETCH(int, recordCount);
+    QFETCH(bool, odd);
+    QFETCH(bool, extraRecords);
+    const QByteArray file = fileOf(records, extraBytes);
+    writeClientFile(file);
+
+    ClientStore store;
+    store.slot(recordCount + 1).set(Field::Name, u"left over"_s);
+    loadOk(store);
+    QCOMPARE(store.RecordCount, recordCount);
+    QCOMPARE(store.CurrentRecord, recordCount > 0 ? 1 : 0);
+    QCOMPARE(store.lengthWasOdd(), odd);
+    QCOMPARE(store.hadExtraRecords(), extraRecords);
+    for (int i = 1; i <= recordCount; ++i)
+        QCOMPARE(store.slot(i).bytes(), file.mid((i - 1) * Size, Size).leftJustified(Size, ' '));
+    QCOMPARE(store.slot(recordCount + 1), ClientRecord());
+    QCOMPARE(kvdtest::readFile(clientFile()), file); // loading never writes
+}
+
+void TestClientStore::loadCreatesMissingFile()
+{
+    ClientStore store;
+    loadOk(store);
+    QCOMPARE(store.RecordCount, 0);
+    QCOMPARE(store.CurrentRecord, 0);
+    QCOMPARE(store.dataFolder(), m_dir->path());
+    QCOMPARE(store.clientFilePath(), clientFile());
+    QVERIFY(QFileInfo::exists(clientFile()));
+    QCOMPARE(QFileInfo(clientFile()).size(), 0);
+}
+
+void TestClientStore::loadFolderErrors_data()
+{
+    QTest::addColumn<QString>("folder"); // below the temporary folder
+    QTest::newRow("missing folder") << u"nowhere"_s;
+    QTest::newRow("missing parent") << u"nowhere/deeper"_s;
+    QTest::newRow("a file, not a folder") << u"plain.txt"_s;
+    QTest::newRow("below a file") << u"plain.txt/sub"_s;
+}
+
+void TestClientStore::loadFolderErrors()
+{
+    QFETCH(QString, folder);
+    writeClientFile(fileOf(2));
+    kvdtest::writeFile(m_dir->filePath(u"plain.txt"_s), "text");
+    ClientStore store;
+    loadOk(store);
+    store.CurrentRecord = 2;
+
+    const StorageError error = store.LoadClients(m_dir->filePath(folder));
+    QCOMPARE(error.kind, StorageError::PathNotFound);
+    QCOMPARE(error.code(), 76);
+    QVERIFY(!error.detail.isEmpty());
+    // The store still shows the folder loaded before.
+    QCOMPARE(store.RecordCount, 2);
+    QCOMPARE(store.CurrentRecord, 2);
+    QCOMPARE(store.dataFolder(), m_dir->path());
+    QCOMPARE(store.slot(2).bytes(), recordBytes(2));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(folder + u"/DATA401.KVD"_s)));
+
+    QCOMPARE(store.LoadClients(QString()).kind, StorageError::PathNotFound);
+}
+
+void TestClientStore::loadCaseVariantName()
+{
+    const QString variant = clientFile(u"data401.kvd"_s);
+    kvdtest::writeFile(variant, fileOf(2));
+    ClientStore store;
+    loadOk(store);
+    QCOMPARE(store.RecordCount, 2);
+    QCOMPARE(store.clientFilePath(), variant);
+    QVERIFY(!QFileInfo::exists(clientFile()));
+
+    store.CurrentRecord = 2;
+    store.current().set(Field::Name, u"Rewritten"_s);
+    QVERIFY(store.SaveCurrentClient().ok());
+    QCOMPARE(kvdtest::readFile(variant).mid(Size, 9), QByteArray("Rewritten"));
+    QVERIFY(!QFileInfo::exists(clientFile()));
+}
+
+void TestClientStore::loadWriteProtected_data()
+{
+    QTest::addColumn<bool>("fileExists");
+    QTest::newRow("protected client file") << true;
+    QTest::newRow("protected folder without client file") << false;
+}
+
+void TestClientStore::loadWriteProtected()
+{
+    QFETCH(bool, fileExists);
+    if (fileExists)
+        writeClientFile(fileOf(1));
+    const QString target = fileExists ? clientFile() : m_dir->path();
+    // Tests run as root, for whom file modes do not protect anything; the immutable attribute does.
+    if (!setImmutable(target, true))
+        QSKIP("the immutable file attribute is not available here to write-protect a file for root");
+    const auto unprotect = qScopeGuard([&] { setImmutable(target, false); });
+
+    ClientStore store;
+    const StorageError error = store.LoadClients(m_dir->path());
+    QCOMPARE(error.kind, StorageError::PermissionDenied);
+    QCOMPARE(error.code(), 70);
+    QCOMPARE(store.RecordCount, 0);
+    QCOMPARE(store.dataFolder(), QString());
+}
+
+void TestClientStore::addClient_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("extraBytes");
+    QTest::addColumn<int>("newRecord");
+    QTest::newRow("first client in an empty file") << 0 << 0 << 1;
+    QTest::newRow("fourth after 3 records") << 3 << 0 << 4;
+    QTest::newRow("stray bytes after 3 records are overwritten") << 3 << 50 << 4;
+    QTest::newRow("fiftieth") << 49 << 0 << 50;
+}
+
+void TestClientStore::addClient()
+{
+    QFETCH(int, records);
+    QFETCH(int, extraBytes);
+    QFETCH(int, newRecord);
+    const QByteArray before = fileOf(records, extraBytes);
+    writeClientFile(before);
+    ClientStore store;
+    loadOk(store);
+
+    store.beginNewClient(QDate(2024, 3, 9));
+    QCOMPARE(store.CurrentRecord, newRecord);
+    store.current().set(Field::Name, u"Pe\u00F1a"_s);
+    const StorageError error = store.SaveCurrentClient();
+    QVERIFY2(error.ok(), qPrintable(error.detail));
+    store.CommitNewClient();
+    QCOMPARE(store.RecordCount, newRecord);
+
+    const QByteArray after = kvdtest::readFile(clientFile());
+    QCOMPARE(after.size(), newRecord * Size);
+    QCOMPARE(after.left(records * Size), before.left(records * Size));
+    QCOMPARE(after.mid((newRecord - 1) * Size), store.slot(newRecord).bytes());
+    QVERIFY(after.endsWith(QByteArray(161, '0') + "00"));
+
+    // Loading again shows the same client.
+    ClientStore reloaded;
+    loadOk(reloaded);
+    QCOMPARE(reloaded.RecordCount, newRecord);
+    QCOMPARE(reloaded.slot(newRecord), store.slot(newRecord));
+}
+
+void TestClientStore::rewriteInPlace_data()
+{
+    QTest::addColumn<int>("record");
+    QTest::addColumn<int>("extraBytes");
+    QTest::newRow("record 1") << 1 << 0;
+    QTest::newRow("record 2") << 2 << 0;
+    QTest::newRow("record 3") << 3 << 0;
+    QTest::newRow("record 2 with stray bytes after the last record") << 2 << 50;
+}
+
+void TestClientStore::rewriteInPlace()
+{
+    QFETCH(int, record);
+    QFETCH(int, extraBytes);
+    const QByteArray before = fileOf(3, extraBytes);
+    writeClientFile(before);
+    ClientStore store;
+    loadOk(store);
+    store.CurrentRecord = record;
+
+    // An untouched record goes back byte for byte.
+    QVERIFY(store.SaveCurrentClient().ok());
+    QCOMPARE(kvdtest::readFile(clientFile()), before);
+
+    store.current().set(Field::Name, u"Jos\u00E9 \u20AC"_s);
+    QVERIFY(store.SaveCurrentClient().ok());
+    QByteArray expected = before;
+    expected.replace((record - 1) * Size, Size, store.current().bytes());
+    QCOMPARE(kvdtest::readFile(clientFile()), expected);
+    QCOMPARE(store.current().bytes().left(7), QByteArray("Jos\xE9 \x80 "));
+}
+
+void TestClientStore::appendAfterPartialRecord()
+{
+    const QByteArray before = fileOf(3, 127); // the partial fourth record rounds up
+    writeClientFile(before);
+    ClientStore store;
+    loadOk(store);
+    QCOMPARE(store.RecordCount, 4);
+
+    store.beginNewClient(QDate(2024, 1, 2));
+    QCOMPARE(store.CurrentRecord, 5);
+    QVERIFY(store.SaveCurrentClient().ok());
+    store.CommitNewClient();
+
+    // The missing end of record 4 is filled as it was shown (spaces); no other byte changes.
+    const QByteArray after = kvdtest::readFile(clientFile());
+    QCOMPARE(after.size(), 5 * Size);
+    QCOMPARE(after.left(before.size()), before);
+    QCOMPARE(after.mid(before.size(), 4 * Size - before.size()), QByteArray(4 * Size - before.size(), ' '));
+    QCOMPARE(after.mid(4 * Size), store.slot(5).bytes());
+}
+
+void TestClientStore::saveRefused_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("currentRecord");
+    QTest::newRow("no client") << 2 << 0;
+    QTest::newRow("negative") << 2 << -1;
+    QTest::newRow("beyond the work slot") << 2 << 4;
+    QTest::newRow("work slot of a full file") << 50 << 51;
+}
+
+void TestClientStore::saveRefused()
+{
+    QFETCH(int, records);
+    QFETCH(int, currentRecord);
+    const QByteArray before = fileOf(records);
+    writeClientFile(before);
+    ClientStore store;
+    loadOk(store);
+    store.CurrentRecord = currentRecord;
+    QCOMPARE(store.SaveCurrentClient().kind, StorageError::Other);
+    QCOMPARE(kvdtest::readFile(clientFile()), before);
+}
+
+void TestClientStore::saveAfterFileRemoved()
+{
+    ClientStore never;
+    QVERIFY(!never.SaveCurrentClient().ok()); // nothing loaded yet
+
+    writeClientFile(fileOf(3));
+    ClientStore store;
+    loadOk(store);
+    QVERIFY(QFile::remove(clientFile()));
+    store.CurrentRecord = 3;
+    QCOMPARE(store.SaveCurrentClient().kind, StorageError::FileNotFound);
+    QVERIFY(!QFileInfo::exists(clientFile())); // not created again with a hole in front
+}
+
+void TestClientStore::saveReportsWriteFailure()
+{
+    if (!QFileInfo::exists(u"/dev/full"_s))
+        QSKIP("/dev/full is needed to make a write fail");
+    // A device that refuses every write stands in for a full or failing disk.
+    QVERIFY(QFile::link(u"/dev/full"_s, clientFile()));
+    ClientStore store;
+    loadOk(store);
+    store.beginNewClient(QDate(2024, 1, 2));
+    const StorageError error = store.SaveCurrentClient();
+    QVERIFY(!error.ok());
+    QVERIFY(error.detail.contains(clientFile()));
+}
+
+void TestClientStore::isClientFileFull_data()
+{
+    QTest::addColumn<int>("recordCount");
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<int>("currentAfter");
+    QTest::newRow("empty") << 0 << false << 1; // CurrentRecord left as it was
+    QTest::newRow("1") << 1 << false << 2;
+    QTest::newRow("49") << 49 << false << 50;
+    QTest::newRow("50") << 50 << true << 1;
+}
+
+void TestClientStore::isClientFileFull()
+{
+    QFETCH(int, recordCount);
+    QFETCH(bool, full);
+    QFETCH(int, currentAfter);
+    ClientStore store;
+    store.RecordCount = recordCount;
+    store.CurrentRecord = 1;
+    QCOMPARE(store.IsClientFileFull(), full);
+    QCOMPARE(store.CurrentRecord, currentAfter);
+}
+
+void TestClientStore::commitOnlyCountsWorkSlot()
+{
+    ClientStore store;
+    store.RecordCount = 3;
+    store.CurrentRecord = 2; // editing an existing client
+    store.CommitNewClient();
+    QCOMPARE(store.RecordCount, 3);
+    store.CurrentRecord = 4;
+    store.CommitNewClient();
+    QCOMPARE(store.RecordCount, 4);
+
+    store.RecordCount = 50;
+    store.CurrentRecord = 51;
+    store.CommitNewClient();
+    QCOMPARE(store.RecordCount, 50);
+}
+
+void TestClientStore::beginNewClient()
+{
+    ClientStore store;
+    store.RecordCount = 2;
+    store.slot(3).set(Field::Name, u"Abandoned"_s);
+    store.slot(3).set(Field::Age, u"44"_s);
+    store.beginNewClient(QDate(2024, 3, 9));
+    QCOMPARE(store.CurrentRecord, 3);
+    const ClientRecord& record = store.current();
+    QCOMPARE(record.trimmed(Field::Name), QString());
+    QCOMPARE(record.trimmed(Field::Age), QString());
+    QCOMPARE(record.get(Field::Answers), QString(161, u'0'));
+    QCOMPARE(record.get(Field::TodayDate), u"03/09/2024"_s);
+    QCOMPARE(record.get(Field::timeseditted), u"0"_s);
+    QCOMPARE(record.get(Field::DeleteFlag), u"0"_s);
+    QCOMPARE(record.timesEdited(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestClientStore)
+#include "tst_clientstore.moc"
