@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace kvd {
+
+// The folder of the program's own files (databases, settings, report texts): the environment variable
+// KVD_PROGRAM_DIR when set and not empty, else the folder of the executable.
+QString programFolder();
+
+// A file of the program folder.
+QString programFile(const QString& name);
+
+// The data folder text of kvd.ini as a local path: backslashes become '/', and a relative text (such as the
+// drive "a:") is taken inside the program folder. Absolute paths are kept.
+QString resolveDataFolder(const QString& filePath);
+
+} // namespace kvd
