@@ -1,0 +1,376 @@
+#include "AboutWindow.h"
+
+#include "app/core/ProgramFolder.h"
+#include "app/ui/WindowHelpers.h"
+#include "records/Windows1252.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvd {
+
+namespace {
+
+constexpr int TwipsPerInch = 1440;
+constexpr int LogoWidthTwips = 3600;
+constexpr int CoverTwips = 360; // six bands cover the logo's 2160 twips
+constexpr int CoverStepTwips = 50;
+constexpr int CoverDoneTwips = 61;
+constexpr int RevealIntervalMs = 10;
+constexpr int HoldIntervalMs = 1000;
+constexpr int HoldSteps = 5;
+
+double& timeScaleValue()
+{
+    static double scale = 1.0;
+    return scale;
+}
+
+// Draws text at the given pixel size, made smaller when it would not fit the width of area.
+void drawFitted(QPainter& painter, const QRectF& area, Qt::Alignment vertical, const QString& text,
+                int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setBold(bold);
+    for (int size = std::max(6, pixelSize); size >= 6; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).horizontalAdvance(text) <= area.width())
+            break;
+    }
+    painter.setFont(font);
+    painter.drawText(area, Qt::AlignLeft | vertical, text);
+}
+
+// Our own mark: a navy disc with a cyan tick beside the product's short name.
+QPixmap paintLogo(QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor navy(0, 0, 128);
+    const QColor cyan(0, 200, 220);
+    const qreal w = size.width();
+    const qreal h = size.height();
+
+    painter.setPen(QPen(navy, 2));
+    painter.drawRoundedRect(QRectF(1, 1, w - 2, h - 2), h * 0.08, h * 0.08);
+
+    const QRectF disc(w * 0.06, h * 0.2, h * 0.6, h * 0.6);
+    painter.setBrush(navy);
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(disc);
+    QPainterPath tick;
+    tick.moveTo(disc.left() + disc.width() * 0.25, disc.top() + disc.height() * 0.52);
+    tick.lineTo(disc.left() + disc.width() * 0.43, disc.top() + disc.height() * 0.7);
+    tick.lineTo(disc.left() + disc.width() * 0.76, disc.top() + disc.height() * 0.3);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(cyan, h * 0.07, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(tick);
+
+    const QRectF textArea(disc.right() + w * 0.04, h * 0.18, w - disc.right() - w * 0.08, h * 0.64);
+    painter.setPen(navy);
+    drawFitted(painter, textArea, Qt::AlignTop, QStringLiteral("KVD"), int(h * 0.3), true);
+    drawFitted(painter, textArea, Qt::AlignBottom, QStringLiteral("NORVANE"), int(h * 0.11), false);
+    return pixmap;
+}
+
+QLabel* makePanel(const QString& name, const QString& text)
+{
+    auto* panel = new QLabel(text);
+    panel->setObjectName(name);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setMargin(4);
+    return panel;
+}
+
+} // namespace
+
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
+{
+    buildUi();
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(scaledInterval(RevealIntervalMs));
+    connect(m_timer, &QTimer::timeout, this, &AboutWindow::onTick);
+}
+
+void AboutWindow::buildUi()
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("About KVD"));
+
+    auto* title = makePanel(QStringLiteral("sspTitle"), QStringLiteral("Norvane v4.01"));
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.6);
+    title->setFont(titleFont);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(title);
+    layout->addWidget(buildLogo(), 0, Qt::AlignHCenter);
+    const QStringList lines = attributionLines();
+    for (int i = 0; i < int(lines.size()); ++i)
+        layout->addWidget(makePanel(QStringLiteral("sspAttribution_%1").arg(i), lines.at(i)));
+    layout->addWidget(buildOkPanel(), 0, Qt::AlignHCenter);
+}
+
+QWidget* AboutWindow::buildLogo()
+{
+    const QSize size(twipsToPixels(LogoWidthTwips), twipsToPixels(CoverTwips * CoverCount));
+    auto* area = new QWidget;
+    area->setObjectName(QStringLiteral("fraLogo"));
+    area->setFixedSize(size);
+    m_imgLogo = new QLabel(area);
+    m_imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    m_imgLogo->setPixmap(paintLogo(size));
+    m_imgLogo->setGeometry(QRect(QPoint(0, 0), size));
+    m_imgLogo->setAccessibleName(QStringLiteral("Norvane logo"));
+    m_imgLogo->hide();
+    for (int i = 0; i < CoverCount; ++i) {
+        auto* cover = new QWidget(area);
+        cover->setObjectName(QStringLiteral("Picture2_%1").arg(i));
+        cover->setAutoFillBackground(true);
+        m_covers.append(cover);
+        m_coverTwips.append(CoverTwips);
+    }
+    layoutCovers();
+    return area;
+}
+
+QFrame* AboutWindow::buildOkPanel()
+{
+    m_okPanel = new QFrame;
+    m_okPanel->setObjectName(QStringLiteral("sspMenuChoice_0"));
+    m_okPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_okPanel->setAutoFillBackground(true);
+    QPalette palette = m_okPanel->palette();
+    palette.setColor(QPalette::Window, focusedFrameColor());
+    m_okPanel->setPalette(palette);
+    m_cmdOK = new QPushButton(QStringLiteral("OK"), m_okPanel);
+    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK->setAutoDefault(false);
+    m_cmdOK->setMinimumSize(100, 2 * m_cmdOK->fontMetrics().height());
+    m_cmdOK->installEventFilter(this);
+    connect(m_cmdOK, &QPushButton::clicked, this, &AboutWindow::accept);
+    auto* frameLayout = new QVBoxLayout(m_okPanel);
+    frameLayout->setContentsMargins(6, 6, 6, 6);
+    frameLayout->addWidget(m_cmdOK);
+    return m_okPanel;
+}
+
+int AboutWindow::twipsToPixels(int twips) const
+{
+    return int(std::lround(double(std::max(0, twips)) * logicalDpiY() / TwipsPerInch));
+}
+
+void AboutWindow::layoutCovers()
+{
+    const int width = twipsToPixels(LogoWidthTwips);
+    for (int i = 0; i < CoverCount; ++i)
+        m_covers.at(i)->setGeometry(0, twipsToPixels(i * CoverTwips), width,
+                                    twipsToPixels(m_coverTwips.at(i)));
+}
+
+QStringList AboutWindow::demonstrationLines()
+{
+    return {QStringLiteral("Demonstration deployment - not a validated assessment instrument."),
+            QStringLiteral("For trying the program only: do not use its reports to judge any person."),
+            QStringLiteral("No publisher contact: put the deployment's own lines in about.txt.")};
+}
+
+QStringList AboutWindow::attributionLines()
+{
+    QFile file(programFile(QStringLiteral("about.txt")));
+    if (!file.open(QIODevice::ReadOnly))
+        return demonstrationLines();
+    QStringList lines = cp1252::decode(file.read(4096)).split(u'\n');
+    for (QString& line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    while (lines.size() > 3)
+        lines.removeLast();
+    if (std::all_of(lines.cbegin(), lines.cend(),
+                    [](const QString& line) { return line.trimmed().isEmpty(); }))
+        return demonstrationLines();
+    while (lines.size() < 3)
+        lines.append(QString());
+    return lines;
+}
+
+void AboutWindow::setTimeScale(double scale)
+{
+    timeScaleValue() = scale > 0 ? scale : 1.0;
+}
+
+double AboutWindow::timeScale()
+{
+    return timeScaleValue();
+}
+
+int AboutWindow::scaledInterval(int milliseconds)
+{
+    return std::max(1, int(std::lround(milliseconds * timeScaleValue())));
+}
+
+void AboutWindow::setSplash(bool splash)
+{
+    m_splash = splash;
+    // A splash offers no close button; the window system's close is refused as well (see closeEvent).
+    setWindowFlag(Qt::CustomizeWindowHint, splash);
+    setWindowFlag(Qt::WindowCloseButtonHint, !splash);
+}
+
+void AboutWindow::applyLoadState()
+{
+    if (m_splash) {
+        m_cmdOK->hide();
+        m_okPanel->hide();
+        setWindowTitle(QStringLiteral("Initializing..."));
+        layout()->activate(); // the window shrinks without the OK panel: centre it at its final size
+    } else {
+        m_closing = false;
+    }
+    if (!(windowState() & Qt::WindowMaximized))
+        CenterWindow(this);
+    m_timer->start();
+}
+
+void AboutWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    applyLoadState();
+}
+
+void AboutWindow::onTick()
+{
+    if (m_closing) {
+        setFadeDone();
+        return;
+    }
+    m_imgLogo->show();
+    for (int& height : m_coverTwips)
+        height -= CoverStepTwips;
+    layoutCovers();
+    if (m_coverTwips.first() < CoverDoneTwips) {
+        for (QWidget* cover : m_covers)
+            cover->hide();
+        m_timer->stop();
+        setFadeDone();
+    }
+}
+
+void AboutWindow::setFadeDone()
+{
+    m_fadeDone = true;
+    Q_EMIT fadeFinished();
+}
+
+void AboutWindow::holdSplash()
+{
+    m_holding = true;
+    m_closing = true;
+    m_timer->setInterval(scaledInterval(HoldIntervalMs));
+    QPointer<AboutWindow> alive(this);
+    for (int step = 0; step < HoldSteps && alive; ++step) {
+        m_timer->start();
+        m_fadeDone = false;
+        // Sleeps until the next event arrives; the timer's tick is one of them.
+        while (alive && !m_fadeDone)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    if (!alive)
+        return;
+    m_timer->stop();
+    m_holding = false;
+    m_held = true;
+}
+
+void AboutWindow::closeSplash()
+{
+    close();
+}
+
+void AboutWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_splash && !m_held) {
+        // The user cannot close the splash; the program closes it once loading is over.
+        if (m_holding || event->spontaneous()) {
+            event->ignore();
+            return;
+        }
+        QPointer<AboutWindow> alive(this);
+        holdSplash();
+        if (!alive)
+            return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void AboutWindow::reject()
+{
+    if (m_splash && !m_held)
+        return; // Escape does not end the splash
+    QDialog::reject();
+}
+
+// The OK button behaves like the program's other menu buttons: Space and Enter press it, any other key is
+// dropped, and its caption is bold while it has the focus. Its panel stays cyan throughout.
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_cmdOK)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::FocusOut: {
+        QFont font = m_cmdOK->font();
+        font.setBold(event->type() == QEvent::FocusIn);
+        m_cmdOK->setFont(font);
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            return false;
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->type() == QEvent::KeyPress)
+            m_cmdOK->click();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (m_splash) {
+        event->accept(); // the splash takes no keys
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace kvd

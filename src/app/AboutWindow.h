@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace kvd {
+
+// The about box, also used as the start-up splash. The logo is revealed by six cover bands that shrink on
+// every tick of Timer1. As a splash it takes no input, and closing it holds it on screen for five more
+// one-second steps.
+class AboutWindow : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Splash READ isSplash WRITE setSplash)
+    Q_PROPERTY(bool FadeDone READ fadeDone NOTIFY fadeFinished)
+
+public:
+    static constexpr int CoverCount = 6;
+
+    explicit AboutWindow(QWidget* parent = nullptr);
+
+    bool isSplash() const { return m_splash; }
+    void setSplash(bool splash);
+    // The current reveal or hold step has finished.
+    bool fadeDone() const { return m_fadeDone; }
+
+    // Holds a splash for its last steps and closes it; closes an about box at once. Same as close().
+    void closeSplash();
+
+    // The three attribution lines: publisher and rights, telephone and fax, e-mail and web address. They come
+    // from about.txt in the program folder (Windows-1252), otherwise from this demonstration deployment.
+    static QStringList attributionLines();
+    static QStringList demonstrationLines();
+
+    // Multiplies every timer interval; tests shorten the splash with it. The program uses 1.0.
+    static void setTimeScale(double scale);
+    static double timeScale();
+
+    void reject() override;
+
+Q_SIGNALS:
+    void fadeFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    QWidget* buildLogo();
+    QFrame* buildOkPanel();
+    void applyLoadState();
+    void onTick();
+    void setFadeDone();
+    void holdSplash();
+    void layoutCovers();
+    int twipsToPixels(int twips) const;
+    static int scaledInterval(int milliseconds);
+
+    QLabel* m_imgLogo = nullptr;
+    QList<QWidget*> m_covers;
+    QList<int> m_coverTwips;
+    QFrame* m_okPanel = nullptr;
+    QPushButton* m_cmdOK = nullptr;
+    QTimer* m_timer = nullptr;
+    bool m_splash = false;
+    bool m_fadeDone = false;
+    bool m_closing = false;
+    bool m_holding = false;
+    bool m_held = false;
+    bool m_loaded = false;
+};
+
+} // namespace kvd
