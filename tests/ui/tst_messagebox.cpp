@@ -1,0 +1,163 @@
+#include "app/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <bit>
+
+using kvd::MessageBox;
+
+Q_DECLARE_METATYPE(MessageBox::Buttons)
+
+class TestMessageBox : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QApplication::setApplicationDisplayName(QStringLiteral("Norvane")); }
+    void init()
+    {
+        MessageBox::resetTestState();
+        MessageBox::setTestMode(true);
+    }
+    void cleanup()
+    {
+        MessageBox::setTestMode(false);
+        MessageBox::resetTestState();
+    }
+
+    void recordsEveryBoxShown()
+    {
+        MessageBox::show(nullptr, QStringLiteral("Drive Error"), QStringLiteral("Drive not ready."),
+                         MessageBox::Critical, MessageBox::Retry | MessageBox::Cancel);
+        MessageBox::show(nullptr, QString(), QStringLiteral("Saved."), MessageBox::Information);
+
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].title, QStringLiteral("Drive Error"));
+        QCOMPARE(shown[0].text, QStringLiteral("Drive not ready."));
+        QCOMPARE(shown[0].icon, MessageBox::Critical);
+        QCOMPARE(shown[0].buttons, MessageBox::Retry | MessageBox::Cancel);
+        QCOMPARE(shown[1].title, QStringLiteral("Norvane")); // an empty title shows the program's name
+        QCOMPARE(shown[1].buttons, MessageBox::Buttons(MessageBox::Ok));
+        QVERIFY(MessageBox::takeShown().isEmpty()); // taking clears the record
+    }
+
+    void presetAnswersAreTakenInOrder()
+    {
+        MessageBox::presetAnswers({MessageBox::No});
+        MessageBox::presetAnswers({MessageBox::Yes, MessageBox::Cancel});
+        const MessageBox::Buttons yesNoCancel = MessageBox::Yes | MessageBox::No | MessageBox::Cancel;
+
+        QCOMPARE(MessageBox::show(nullptr, {}, QStringLiteral("1"), MessageBox::Question, yesNoCancel),
+                 MessageBox::No);
+        QCOMPARE(MessageBox::show(nullptr, {}, QStringLiteral("2"), MessageBox::Question, yesNoCancel),
+                 MessageBox::Yes);
+        QCOMPARE(MessageBox::show(nullptr, {}, QStringLiteral("3"), MessageBox::Question, yesNoCancel),
+                 MessageBox::Cancel);
+        QCOMPARE(MessageBox::pendingAnswers(), 0);
+
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[2].answer, MessageBox::Cancel);
+        QVERIFY(shown[2].preset);
+    }
+
+    void withoutPresetTheDefaultAnswers_data()
+    {
+        QTest::addColumn<MessageBox::Buttons>("buttons");
+        QTest::addColumn<MessageBox::Button>("defaultButton");
+        QTest::addColumn<MessageBox::Button>("expected");
+        QTest::newRow("ok only") << MessageBox::Buttons(MessageBox::Ok) << MessageBox::NoButton
+                                 << MessageBox::Ok;
+        QTest::newRow("yes/no: first")
+            << (MessageBox::Yes | MessageBox::No) << MessageBox::NoButton << MessageBox::Yes;
+        QTest::newRow("yes/no: default no")
+            << (MessageBox::Yes | MessageBox::No) << MessageBox::No << MessageBox::No;
+        QTest::newRow("retry/cancel: first is retry")
+            << (MessageBox::Retry | MessageBox::Cancel) << MessageBox::NoButton << MessageBox::Retry;
+        QTest::newRow("default not offered")
+            << (MessageBox::Ok | MessageBox::Cancel) << MessageBox::Yes << MessageBox::Ok;
+        QTest::newRow("no buttons shows ok")
+            << MessageBox::Buttons() << MessageBox::NoButton << MessageBox::Ok;
+    }
+
+    void withoutPresetTheDefaultAnswers()
+    {
+        QFETCH(MessageBox::Buttons, buttons);
+        QFETCH(MessageBox::Button, defaultButton);
+        QFETCH(MessageBox::Button, expected);
+
+        QCOMPARE(
+            MessageBox::show(nullptr, {}, QStringLiteral("?"), MessageBox::Question, buttons, defaultButton),
+            expected);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].answer, expected);
+        QVERIFY(!shown[0].preset);
+    }
+
+    // The real dialog, answered from the keyboard.
+    void realDialogAnswersFromKeyboard_data()
+    {
+        QTest::addColumn<MessageBox::Buttons>("buttons");
+        QTest::addColumn<MessageBox::Button>("defaultButton");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<MessageBox::Button>("expected");
+        const MessageBox::Buttons yesNo = MessageBox::Yes | MessageBox::No;
+        QTest::newRow("enter: first")
+            << yesNo << MessageBox::NoButton << int(Qt::Key_Return) << MessageBox::Yes;
+        QTest::newRow("enter: chosen default")
+            << yesNo << MessageBox::No << int(Qt::Key_Return) << MessageBox::No;
+        QTest::newRow("escape: no") << yesNo << MessageBox::NoButton << int(Qt::Key_Escape) << MessageBox::No;
+        QTest::newRow("escape: cancel") << (MessageBox::Yes | MessageBox::No | MessageBox::Cancel)
+                                        << MessageBox::NoButton << int(Qt::Key_Escape) << MessageBox::Cancel;
+        QTest::newRow("escape: retry/cancel")
+            << (MessageBox::Retry | MessageBox::Cancel) << MessageBox::NoButton << int(Qt::Key_Escape)
+            << MessageBox::Cancel;
+        QTest::newRow("escape: ok only") << MessageBox::Buttons(MessageBox::Ok) << MessageBox::NoButton
+                                         << int(Qt::Key_Escape) << MessageBox::Ok;
+    }
+
+    void realDialogAnswersFromKeyboard()
+    {
+        QFETCH(MessageBox::Buttons, buttons);
+        QFETCH(MessageBox::Button, defaultButton);
+        QFETCH(int, key);
+        QFETCH(MessageBox::Button, expected);
+        MessageBox::setTestMode(false);
+
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int offered = 0;
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            icon = box->icon();
+            offered = int(box->buttons().size());
+            if (box->textFormat() == Qt::PlainText) // the message is shown as typed, never as markup
+                text = box->text();
+            QTest::keyClick(box, Qt::Key(key));
+            answered = true;
+        });
+        const MessageBox::Button answer =
+            MessageBox::show(nullptr, QString(), QStringLiteral("<b>Continue?</b>"), MessageBox::Question,
+                             buttons, defaultButton);
+        QVERIFY(answered);
+        QCOMPARE(answer, expected);
+        QCOMPARE(title, QStringLiteral("Norvane"));
+        QCOMPARE(icon, QMessageBox::Question);
+        QCOMPARE(offered, int(std::popcount(unsigned(buttons.toInt()))));
+        QCOMPARE(text, QStringLiteral("<b>Continue?</b>"));
+    }
+};
+
+QTEST_MAIN(TestMessageBox)
+#include "tst_messagebox.moc"
