@@ -1,7 +1,32 @@
+#include "app/MainWindow.h"
+#include "app/core/InstanceGuard.h"
+#include "app/core/ProgramFolder.h"
+#include "app/ui/NumLock.h"
+
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("kvd"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Norvane"));
+    QApplication::setApplicationVersion(QStringLiteral("4.01"));
+
+    kvd::LocalInstanceGuard guard(kvd::programFolder());
+    if (!guard.becomePrimary()) {
+        guard.askPrimaryToShow();
+        return 0;
+    }
+
+    kvd::MainWindow window(kvd::createNumLockKey());
+    QObject::connect(&guard, &kvd::InstanceGuard::showRequested, &window, [&window] {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    if (!window.startUp())
+        return 0;
+    window.show();
+    return app.exec();
 }

@@ -66,26 +66,24 @@ private Q_SLOTS:
         QVERIFY(shown[2].preset);
     }
 
-    void withoutPresetTheDefaultAnswers_data()
+    void withoutPresetTheWayOutAnswers_data()
     {
         QTest::addColumn<MessageBox::Buttons>("buttons");
         QTest::addColumn<MessageBox::Button>("defaultButton");
         QTest::addColumn<MessageBox::Button>("expected");
         QTest::newRow("ok only") << MessageBox::Buttons(MessageBox::Ok) << MessageBox::NoButton
                                  << MessageBox::Ok;
-        QTest::newRow("yes/no: first")
-            << (MessageBox::Yes | MessageBox::No) << MessageBox::NoButton << MessageBox::Yes;
-        QTest::newRow("yes/no: default no")
-            << (MessageBox::Yes | MessageBox::No) << MessageBox::No << MessageBox::No;
-        QTest::newRow("retry/cancel: first is retry")
-            << (MessageBox::Retry | MessageBox::Cancel) << MessageBox::NoButton << MessageBox::Retry;
-        QTest::newRow("default not offered")
-            << (MessageBox::Ok | MessageBox::Cancel) << MessageBox::Yes << MessageBox::Ok;
+        QTest::newRow("yes/no: no")
+            << (MessageBox::Yes | MessageBox::No) << MessageBox::Yes << MessageBox::No;
+        QTest::newRow("retry/cancel: cancel")
+            << (MessageBox::Retry | MessageBox::Cancel) << MessageBox::NoButton << MessageBox::Cancel;
+        QTest::newRow("ok/cancel: cancel")
+            << (MessageBox::Ok | MessageBox::Cancel) << MessageBox::Ok << MessageBox::Cancel;
         QTest::newRow("no buttons shows ok")
             << MessageBox::Buttons() << MessageBox::NoButton << MessageBox::Ok;
     }
 
-    void withoutPresetTheDefaultAnswers()
+    void withoutPresetTheWayOutAnswers()
     {
         QFETCH(MessageBox::Buttons, buttons);
         QFETCH(MessageBox::Button, defaultButton);

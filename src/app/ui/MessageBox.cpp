@@ -84,7 +84,11 @@ MessageBox::Button answerInTestMode(const QString& title, const QString& text, M
                                     MessageBox::Buttons buttons, MessageBox::Button defaultButton)
 {
     TestState& state = testState();
-    MessageBox::Shown shown{title, text, icon, buttons, defaultButton, false};
+    // Unanswered boxes take the way out (Cancel or No) where there is one, so a forgotten answer in a test
+    // cannot start a retry loop.
+    const MessageBox::Button escape = MessageBox::escapeButton(buttons);
+    MessageBox::Shown shown{title, text, icon, buttons, escape != MessageBox::NoButton ? escape : defaultButton,
+                            false};
     if (!state.answers.isEmpty()) {
         shown.answer = state.answers.dequeue();
         shown.preset = true;

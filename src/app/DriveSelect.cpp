@@ -1,0 +1,95 @@
+#include "app/DriveSelect.h"
+
+#include "app/DriveSelectDialog.h"
+#include "app/StartupErrors.h"
+#include "app/core/KvdSettings.h"
+#include "app/core/ProgramFolder.h"
+#include "app/core/Session.h"
+#include "app/ui/MessageBox.h"
+
+namespace kvd {
+
+namespace {
+
+bool meansNoTestInformation(StorageError::Kind kind)
+{
+    switch (kind) {
+    case StorageError::BadFileName:
+    case StorageError::FileNotFound:
+    case StorageError::DeviceIo:
+    case StorageError::DriveNotReady:
+    case StorageError::PathNotFound:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+DriveSelect::DriveSelect(QWidget* parent, KvdSettings& settings) : m_parent(parent), m_settings(settings) {}
+
+QString DriveSelect::askForFolder() const
+{
+    DriveSelectDialog dialog(m_parent, session().store.dataFolder());
+    dialog.exec();
+    return dialog.selectedDrive();
+}
+
+DriveSelect::Outcome DriveSelect::run(bool firstTime)
+{
+    const QString previousFolder = session().store.dataFolder();
+    bool askUser = !firstTime;
+    for (;;) {
+        const QString candidate = askUser ? askForFolder() : m_settings.ReadFilePath();
+        askUser = true;
+        switch (tryFolder(candidate)) {
+        case Attempt::Loaded:
+            return Outcome::Accepted;
+        case Attempt::TryAnother:
+            continue;
+        case Attempt::GiveUp:
+            return giveUp(firstTime, previousFolder);
+        }
+    }
+}
+
+DriveSelect::Attempt DriveSelect::tryFolder(const QString& candidate)
+{
+    for (;;) {
+        const StorageError error = session().store.LoadClients(resolveDataFolder(candidate));
+        if (error.ok()) {
+            session().FilePath = candidate;
+            if (!m_settings.SaveFilePath(candidate))
+                MessageBox::show(m_parent, QStringLiteral("Settings Not Saved"),
+                                 QStringLiteral("The data drive could not be saved in kvd.ini:\n%1")
+                                     .arg(m_settings.lastError()),
+                                 MessageBox::Exclamation);
+            return Attempt::Loaded;
+        }
+        if (meansNoTestInformation(error.kind)) {
+            const auto answer = MessageBox::show(
+                m_parent, QString(),
+                QStringLiteral("No test information found on drive %1, would you like to try another drive?")
+                    .arg(candidate),
+                MessageBox::Question, MessageBox::Yes | MessageBox::No);
+            return answer == MessageBox::Yes ? Attempt::TryAnother : Attempt::GiveUp;
+        }
+        if (!offerRetry(m_parent, StartupFailure::from(error)))
+            return Attempt::GiveUp;
+    }
+}
+
+DriveSelect::Outcome DriveSelect::giveUp(bool firstTime, const QString& previousFolder)
+{
+    if (firstTime || previousFolder.isEmpty())
+        return Outcome::EndProgram;
+    if (session().store.LoadClients(previousFolder).ok())
+        return Outcome::Accepted;
+    MessageBox::show(m_parent, QString(),
+                     QStringLiteral("Reload of original data disk failed, aborting Program"),
+                     MessageBox::Critical);
+    return Outcome::EndProgram;
+}
+
+} // namespace kvd

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kvd {
+
+class KvdSettings;
+
+// Settles the data folder that holds the client file, asking the user for another one when it cannot be read,
+// and loads the client file from it.
+class DriveSelect
+{
+public:
+    enum class Outcome { Accepted, EndProgram };
+
+    DriveSelect(QWidget* parent, KvdSettings& settings);
+
+    // firstTime: at start-up the folder of kvd.ini is tried before the user is asked.
+    Outcome run(bool firstTime);
+
+private:
+    enum class Attempt { Loaded, TryAnother, GiveUp };
+
+    QString askForFolder() const;
+    Attempt tryFolder(const QString& candidate);
+    Outcome giveUp(bool firstTime, const QString& previousFolder);
+
+    QWidget* m_parent;
+    KvdSettings& m_settings;
+};
+
+} // namespace kvd

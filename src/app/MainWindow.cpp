@@ -1,0 +1,409 @@
+#include "app/MainWindow.h"
+
+#include "app/AboutWindow.h"
+#include "app/DriveSelect.h"
+#include "app/StartupErrors.h"
+#include "app/core/ProgramFolder.h"
+#include "app/core/Session.h"
+#include "app/ui/MenuChoices.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/NumLock.h"
+#include "app/ui/WindowHelpers.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kvd {
+
+namespace {
+
+struct MenuEntry
+{
+    const char* caption;
+    const char* help;
+};
+
+constexpr MenuEntry MenuEntries[] = {
+    {"Edit Current Client", "Edit client's information."},
+    {"Add New Client", "Enter a new client. Test client on computer or enter data from answer sheet."},
+    {"Supervisor Options", "Print client report, verify data entry or delete client names."},
+    {"Exit Application", "Quit the program."},
+};
+constexpr int LastChoice = 3;
+
+QString clientListText(int recordNumber)
+{
+    return QString::number(recordNumber) + u'-' + session().store.slot(recordNumber).get(Field::Name);
+}
+
+} // namespace
+
+MainWindow::MainWindow(std::unique_ptr<NumLockKey> numLock, QWidget* parent)
+    : QMainWindow(parent), m_settings(programFile(SettingsFileName)), m_numLock(std::move(numLock))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Norvane"));
+    buildMenuBar();
+    buildContents();
+    m_numLockTimer.setObjectName(QStringLiteral("timNumLock"));
+    m_numLockTimer.setInterval(1000);
+    connect(&m_numLockTimer, &QTimer::timeout, this, &MainWindow::keepNumLock);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenuBar()
+{
+    auto* bar = menuBar();
+    auto* exitAction = bar->addAction(QStringLiteral("E&xit!"));
+    exitAction->setObjectName(QStringLiteral("mnuExit"));
+    connect(exitAction, &QAction::triggered, this, &MainWindow::close);
+
+    auto* options = bar->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("mnuAudio"));
+    auto* drive = options->addAction(QStringLiteral("Select &Drive"));
+    drive->setObjectName(QStringLiteral("mnuDrive"));
+    connect(drive, &QAction::triggered, this, &MainWindow::selectDrive);
+    m_numLockAction = options->addAction(QStringLiteral("&Num Lock Always On"));
+    m_numLockAction->setObjectName(QStringLiteral("mnuOptionsNumLock"));
+    m_numLockAction->setCheckable(true);
+    connect(m_numLockAction, &QAction::triggered, this, &MainWindow::toggleNumLock);
+    m_printDosAction = options->addAction(QStringLiteral("&Print to DOS port"));
+    m_printDosAction->setObjectName(QStringLiteral("mnuOptionsPrintDOS"));
+    m_printDosAction->setCheckable(true);
+    connect(m_printDosAction, &QAction::triggered, this, &MainWindow::togglePrintDOS);
+
+    auto* about = bar->addAction(QStringLiteral("&About..."));
+    about->setObjectName(QStringLiteral("mnuHelpAbout"));
+    connect(about, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::buildContents()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+
+    auto* logo = new QLabel(QStringLiteral("Norvane"), central);
+    logo->setObjectName(QStringLiteral("imgZLMLogo"));
+    logo->setAlignment(Qt::AlignCenter);
+    QFont logoFont = logo->font();
+    logoFont.setPointSize(logoFont.pointSize() * 2);
+    logoFont.setBold(true);
+    logo->setFont(logoFont);
+    layout->addWidget(logo);
+
+    auto* row = new QHBoxLayout;
+    m_msgPanel = createMsgPanel(central);
+    m_menu = new MenuChoices(this, m_msgPanel, LastChoice);
+    m_menuFrame = new QFrame(central);
+    m_menuFrame->setObjectName(QStringLiteral("frMainMenu"));
+    auto* menuLayout = new QVBoxLayout(m_menuFrame);
+    for (int i = 0; i <= LastChoice; ++i)
+        m_menu->addChoice(i, QString::fromLatin1(MenuEntries[i].caption),
+                          QString::fromLatin1(MenuEntries[i].help), m_menuFrame);
+    for (int i = 0; i <= LastChoice; ++i)
+        menuLayout->addWidget(m_menu->panel(i));
+    connect(m_menu, &MenuChoices::chosen, this, &MainWindow::onMenuChoice);
+    row->addStretch();
+    row->addWidget(m_menuFrame);
+
+    m_clientFrame = new QGroupBox(QStringLiteral("Client List"), central);
+    m_clientFrame->setObjectName(QStringLiteral("fraClient"));
+    auto* clientLayout = new QVBoxLayout(m_clientFrame);
+    m_nameDisplay = new QListWidget(m_clientFrame);
+    m_nameDisplay->setObjectName(QStringLiteral("lbNameDisplay"));
+    m_nameDisplay->setAccessibleName(QStringLiteral("Client List"));
+    QFont fixed(QStringLiteral("Liberation Mono"));
+    fixed.setStyleHint(QFont::Monospace);
+    m_nameDisplay->setFont(fixed);
+    m_nameDisplay->setMinimumWidth(m_nameDisplay->fontMetrics().horizontalAdvance(QString(32, u'M')));
+    m_nameDisplay->installEventFilter(this);
+    clientLayout->addWidget(m_nameDisplay);
+    setFrameHighlighted(m_clientFrame, false);
+    connect(m_nameDisplay, &QListWidget::itemSelectionChanged, this, &MainWindow::onClientSelected);
+    row->addWidget(m_clientFrame);
+    row->addStretch();
+
+    layout->addStretch();
+    layout->addLayout(row);
+    layout->addStretch();
+    layout->addWidget(m_msgPanel);
+    setCentralWidget(central);
+    setTabOrder(m_menu->button(LastChoice), m_nameDisplay);
+}
+
+bool MainWindow::startUp()
+{
+    if (!openDatabases())
+        return false;
+    session().FilePath = m_settings.GetINIFilePath();
+    session().SndPath = m_settings.GetINISndPath();
+    if (DriveSelect(this, m_settings).run(true) == DriveSelect::Outcome::EndProgram)
+        return false;
+    session().flags.MenuActive = true;
+    if (!runSplashAndLoad())
+        return false;
+    if (!isMaximized())
+        CenterWindow(this);
+    activationHandling();
+    applySavedOptions();
+    session().flags.MenuActive = true;
+    m_returnFlag = true;
+    session().SectionEnd = {0, 88, 126, 145, 161};
+    ShowIdle();
+    return true;
+}
+
+bool MainWindow::openDatabases()
+{
+    struct Opening
+    {
+        Database& database;
+        QLatin1StringView fileName;
+    };
+    for (Opening opening : {Opening{session().questionDb, QuestionDatabaseName},
+                            Opening{session().scannedDb, ScannedClientDatabaseName}}) {
+        for (;;) {
+            const DbError error = opening.database.open(programFile(opening.fileName));
+            if (error.ok())
+                break;
+            if (!offerRetry(nullptr, StartupFailure::from(error)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool MainWindow::runSplashAndLoad()
+{
+    AboutWindow splash;
+    splash.setSplash(true);
+    splash.show();
+    while (!splash.fadeDone())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    for (;;) {
+        const StorageError error = session().store.LoadClients(resolveDataFolder(session().FilePath));
+        if (error.ok())
+            break;
+        if (!offerRetry(&splash, StartupFailure::from(error)))
+            return false;
+    }
+    splash.closeSplash();
+    return true;
+}
+
+void MainWindow::applySavedOptions()
+{
+    m_numLockChoice = m_settings.GetNumLockSetting();
+    m_numLockAction->setChecked(m_numLockChoice);
+    session().PrintDOS = m_settings.GetPrintDOSSetting();
+    m_printDosAction->setChecked(session().PrintDOS);
+    if (m_numLock && m_numLock->available())
+        m_numLockTimer.start();
+}
+
+void MainWindow::RefreshNameDisplay()
+{
+    const ClientStore& store = session().store;
+    if (store.RecordCount <= 0 || !session().flags.MenuActive)
+        return;
+    m_nameDisplay->clear();
+    for (int i = 1; i <= store.RecordCount; ++i)
+        m_nameDisplay->addItem(clientListText(i));
+}
+
+void MainWindow::activationHandling()
+{
+    ResetMenuChoices(this, LastChoice);
+    ClientStore& store = session().store;
+    if (store.RecordCount == 0)
+        store.CurrentRecord = 0;
+    RefreshNameDisplay();
+    updateEditButton();
+    if (m_returnFlag) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QDialog*>(window);
+            if (dialog && !dialog->isVisible() && dialog->parent() == this)
+                dialog->deleteLater();
+        }
+    }
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        activationHandling();
+    return handled;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_nameDisplay) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (session().store.RecordCount < 1) {
+                m_menu->button(AddNewClient)->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            setFrameHighlighted(m_clientFrame, true);
+            m_msgPanel->setText(QStringLiteral("Use up or down arrow keys or mouse to select client."));
+            updateEditButton();
+            break;
+        case QEvent::FocusOut:
+            setFrameHighlighted(m_clientFrame, false);
+            m_msgPanel->clear();
+            break;
+        case QEvent::KeyPress:
+            updateEditButton();
+            break;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::updateEditButton()
+{
+    const auto selected = m_nameDisplay->selectedItems();
+    m_menu->button(EditCurrentClient)->setEnabled(!selected.isEmpty() && !selected.first()->text().isEmpty());
+}
+
+void MainWindow::onClientSelected()
+{
+    const auto selected = m_nameDisplay->selectedItems();
+    if (!selected.isEmpty()) {
+        const QString text = selected.first()->text();
+        session().store.CurrentRecord = text.left(text.indexOf(u'-')).toInt();
+    }
+    updateEditButton();
+}
+
+void MainWindow::onMenuChoice(int index)
+{
+    switch (index) {
+    case EditCurrentClient:
+        runEditWorkflow();
+        break;
+    case AddNewClient:
+        runAddWorkflow();
+        break;
+    case SupervisorOptions:
+        runSupervisorWorkflow();
+        break;
+    case ExitApplication:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::runEditWorkflow()
+{
+    if (!m_menu->button(EditCurrentClient)->isEnabled())
+        return;
+    WorkflowFlags& flags = session().flags;
+    flags.EditMode = true;
+    flags.ScanMode = false;
+    m_returnFlag = false;
+    flags.MenuActive = false;
+    m_menuFrame->hide();
+    notAvailableYet();
+    m_returnFlag = true;
+    m_menuFrame->show();
+    flags.MenuActive = true;
+    activationHandling();
+}
+
+void MainWindow::runAddWorkflow()
+{
+    if (session().store.RecordCount >= ClientStore::MaxClients) {
+        MessageBox::show(this, QStringLiteral("Data Disk Full"),
+                         QStringLiteral("This data disk already holds %1 clients, the most it can hold.\n\n"
+                                        "Insert another data disk and choose Select Drive from the Options "
+                                        "menu to add more clients.")
+                             .arg(ClientStore::MaxClients),
+                         MessageBox::Exclamation);
+        return;
+    }
+    WorkflowFlags& flags = session().flags;
+    flags.EditMode = false;
+    flags.ScanMode = false;
+    flags.MenuActive = false;
+    m_menuFrame->hide();
+    notAvailableYet();
+    m_menuFrame->show();
+    flags.MenuActive = true;
+    activationHandling();
+}
+
+void MainWindow::runSupervisorWorkflow()
+{
+    session().flags.MenuActive = false;
+    m_menuFrame->hide();
+    notAvailableYet();
+    m_menuFrame->show();
+    session().flags.MenuActive = true;
+    activationHandling();
+}
+
+void MainWindow::notAvailableYet()
+{
+    MessageBox::show(this, QStringLiteral("Norvane"),
+                     QStringLiteral("This part of the program is not available yet."),
+                     MessageBox::Information);
+}
+
+void MainWindow::selectDrive()
+{
+    if (DriveSelect(this, m_settings).run(false) == DriveSelect::Outcome::EndProgram) {
+        Q_EMIT endRequested();
+        close();
+        return;
+    }
+    m_nameDisplay->clear();
+    RefreshNameDisplay();
+    for (int i = 0; i <= LastChoice; ++i)
+        m_menu->button(i)->setEnabled(true);
+    updateEditButton();
+}
+
+void MainWindow::toggleNumLock()
+{
+    m_numLockChoice = !m_numLockChoice;
+    m_numLockAction->setChecked(m_numLockChoice);
+    m_settings.SaveNumLockSetting(m_numLockChoice);
+}
+
+void MainWindow::togglePrintDOS()
+{
+    session().PrintDOS = !session().PrintDOS;
+    m_printDosAction->setChecked(session().PrintDOS);
+    m_settings.SavePrintDOSSetting(session().PrintDOS);
+}
+
+void MainWindow::keepNumLock()
+{
+    if (m_numLock && m_numLock->available() && m_numLock->isOn() != m_numLockChoice)
+        m_numLock->setOn(m_numLockChoice);
+}
+
+void MainWindow::showAbout()
+{
+    AboutWindow about(this);
+    about.setSplash(false);
+    about.exec();
+}
+
+} // namespace kvd

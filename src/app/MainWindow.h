@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/core/KvdSettings.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+
+namespace kvd {
+
+class MenuChoices;
+class NumLockKey;
+
+// The hub of the program: the client list, the four menu buttons and the Options menu. Every workflow starts
+// here as a chain of modal windows and comes back here.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    enum Choice { EditCurrentClient = 0, AddNewClient = 1, SupervisorOptions = 2, ExitApplication = 3 };
+
+    explicit MainWindow(std::unique_ptr<NumLockKey> numLock, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Opens the databases, settles the data folder and loads the clients behind the splash window.
+    // False when the program is to end instead.
+    bool startUp();
+
+    void RefreshNameDisplay();
+    void activationHandling();
+    bool numLockChoice() const { return m_numLockChoice; }
+
+Q_SIGNALS:
+    void endRequested();
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenuBar();
+    void buildContents();
+    bool openDatabases();
+    bool runSplashAndLoad();
+    void applySavedOptions();
+    void updateEditButton();
+    void onClientSelected();
+    void onMenuChoice(int index);
+    void runEditWorkflow();
+    void runAddWorkflow();
+    void runSupervisorWorkflow();
+    void selectDrive();
+    void toggleNumLock();
+    void togglePrintDOS();
+    void showAbout();
+    void keepNumLock();
+    void notAvailableYet();
+
+    KvdSettings m_settings;
+    std::unique_ptr<NumLockKey> m_numLock;
+    bool m_numLockChoice = true;
+    bool m_returnFlag = true;
+    QTimer m_numLockTimer;
+    MenuChoices* m_menu = nullptr;
+    QFrame* m_menuFrame = nullptr;
+    QGroupBox* m_clientFrame = nullptr;
+    QListWidget* m_nameDisplay = nullptr;
+    QLabel* m_msgPanel = nullptr;
+    QAction* m_numLockAction = nullptr;
+    QAction* m_printDosAction = nullptr;
+};
+
+} // namespace kvd

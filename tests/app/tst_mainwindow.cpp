@@ -1,0 +1,173 @@
+#include "AppFixture.h"
+#include "app/DriveSelectDialog.h"
+#include "app/MainWindow.h"
+#include "app/ui/NumLock.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+using kvd::MessageBox;
+using kvd::session;
+
+namespace {
+
+QStringList names(int count)
+{
+    QStringList result;
+    for (int i = 1; i <= count; ++i)
+        result << QStringLiteral("Client %1").arg(i);
+    return result;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<kvdtest::ProgramFixture> m_fixture;
+    std::unique_ptr<kvd::MainWindow> m_window;
+
+    void start(const QStringList& clients)
+    {
+        m_fixture = std::make_unique<kvdtest::ProgramFixture>();
+        m_fixture->writeClients(clients);
+        m_window = std::make_unique<kvd::MainWindow>(kvd::createNumLockKey());
+        QVERIFY(m_window->startUp());
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    QListWidget* list() const { return m_window->findChild<QListWidget*>(QStringLiteral("lbNameDisplay")); }
+    QPushButton* button(int i) const
+    {
+        return m_window->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice_%1").arg(i));
+    }
+
+private Q_SLOTS:
+    void init() { kvdtest::resetProgramState(); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_fixture.reset();
+    }
+
+    void listsEveryClientWithItsPaddedName()
+    {
+        start({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+        QCOMPARE(list()->count(), 3);
+        QCOMPARE(list()->item(0)->text(), QStringLiteral("1-Ann") + QString(22, u' '));
+        QCOMPARE(list()->item(1)->text(), QStringLiteral("2-Bob") + QString(22, u' '));
+        QCOMPARE(list()->item(2)->text(), QStringLiteral("3-Cy") + QString(23, u' '));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Norvane"));
+    }
+
+    void selectingAClientMakesItCurrentAndEnablesEdit()
+    {
+        start(names(12));
+        QVERIFY(!button(kvd::MainWindow::EditCurrentClient)->isEnabled());
+
+        list()->scrollToItem(list()->item(11));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualItemRect(list()->item(11)).center());
+
+        QCOMPARE(session().store.CurrentRecord, 12);
+        QVERIFY(button(kvd::MainWindow::EditCurrentClient)->isEnabled());
+
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_Up);
+        QCOMPARE(session().store.CurrentRecord, 11);
+    }
+
+    void listFocusHighlightsItsFrame()
+    {
+        start({QStringLiteral("Ann")});
+        list()->setFocus();
+        auto* frame = m_window->findChild<QGroupBox*>(QStringLiteral("fraClient"));
+        QCOMPARE(frame->palette().color(QPalette::Window), QColor(0, 255, 255));
+        QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("MsgPanel"))->text(),
+                 QStringLiteral("Use up or down arrow keys or mouse to select client."));
+        button(kvd::MainWindow::AddNewClient)->setFocus();
+        QCOMPARE(frame->palette().color(QPalette::Window), QColor(0, 0, 255));
+    }
+
+    void emptyClientFileSendsListFocusToAdd()
+    {
+        start({});
+        QCOMPARE(list()->count(), 0);
+        list()->setFocus();
+        QCOMPARE(QApplication::focusWidget(), button(kvd::MainWindow::AddNewClient));
+        QVERIFY(!button(kvd::MainWindow::EditCurrentClient)->isEnabled());
+    }
+
+    void addingIsRefusedWhenTheDiskIsFull()
+    {
+        start(names(50));
+        button(kvd::MainWindow::AddNewClient)->setFocus();
+        QTest::keyClick(button(kvd::MainWindow::AddNewClient), Qt::Key_Return);
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Data Disk Full"));
+        QCOMPARE(session().store.RecordCount, 50);
+        QCOMPARE(QFileInfo(m_fixture->clientFile()).size(), 50 * 253);
+    }
+
+    void cancelledAddLeavesTheClientFileAlone()
+    {
+        start(names(2));
+        const QByteArray before = kvdtest::readFile(m_fixture->clientFile());
+        QTest::keyClick(button(kvd::MainWindow::AddNewClient), Qt::Key_Return);
+        QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), before);
+        QCOMPARE(list()->count(), 2);
+        QVERIFY(session().flags.MenuActive);
+    }
+
+    void optionsAreToggledAndSaved()
+    {
+        start({});
+        auto* numLock = m_window->findChild<QAction*>(QStringLiteral("mnuOptionsNumLock"));
+        auto* printDos = m_window->findChild<QAction*>(QStringLiteral("mnuOptionsPrintDOS"));
+        QVERIFY(numLock->isChecked());
+        numLock->trigger();
+        QVERIFY(!numLock->isChecked());
+        QVERIFY(!m_window->numLockChoice());
+        printDos->trigger();
+        QVERIFY(!session().PrintDOS);
+        const QString ini = m_fixture->ini();
+        QVERIFY(ini.contains(QStringLiteral("NumLock=False")));
+        QVERIFY(ini.contains(QStringLiteral("PrintDOS=False")));
+        numLock->trigger();
+        QVERIFY(m_fixture->ini().contains(QStringLiteral("NumLock=True")));
+    }
+
+    void badDriveFromTheMenuKeepsThePreviousFolder()
+    {
+        start({QStringLiteral("Ann")});
+        MessageBox::presetAnswers({MessageBox::No});
+        kvdtest::browseWillPick(m_fixture->root.filePath(QStringLiteral("nowhere")));
+        kvdtest::whenModalShown([](QWidget* dialog) {
+            QVERIFY(dialog);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdBrowse")), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdDone")), Qt::LeftButton);
+        });
+        m_window->findChild<QAction*>(QStringLiteral("mnuDrive"))->trigger();
+
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+        QCOMPARE(session().store.RecordCount, 1);
+        QCOMPARE(list()->count(), 1);
+        QVERIFY(m_fixture->ini().contains(QStringLiteral("FilePath=%1").arg(m_fixture->dataDir())));
+        QVERIFY(m_window->isVisible());
+    }
+
+    void exitClosesTheWindow()
+    {
+        start({});
+        QTest::keyClick(button(kvd::MainWindow::ExitApplication), Qt::Key_Return);
+        QVERIFY(!m_window->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,167 @@
+#include "AppFixture.h"
+#include "app/DriveSelectDialog.h"
+#include "app/MainWindow.h"
+#include "app/core/InstanceGuard.h"
+#include "app/ui/NumLock.h"
+
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+using kvd::MessageBox;
+using kvd::session;
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { kvdtest::resetProgramState(); }
+
+    void startsOnTheSavedDataFolder()
+    {
+        kvdtest::ProgramFixture fixture;
+        fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+        kvd::MainWindow window(kvd::createNumLockKey());
+
+        QVERIFY(window.startUp());
+
+        QCOMPARE(session().store.RecordCount, 3);
+        QCOMPARE(session().store.CurrentRecord, 1);
+        QVERIFY(session().questionDb.isOpen());
+        QVERIFY(session().scannedDb.isOpen());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        auto* list = window.findChild<QListWidget*>(QStringLiteral("lbNameDisplay"));
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->item(2)->text(), QStringLiteral("3-Cy") + QString(23, u' '));
+    }
+
+    void missingDatabaseOffersRetryThenEnds()
+    {
+        kvdtest::ProgramFixture fixture;
+        QFile::remove(fixture.programFile("scndclnt.mdb"));
+        MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
+        kvd::MainWindow window(kvd::createNumLockKey());
+
+        QVERIFY(!window.startUp());
+
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].title, QStringLiteral("Data Disk Error"));
+        QCOMPARE(shown[0].text,
+                 QStringLiteral("Data disk not found!\n\nInsert data disk in drive A to continue."));
+        QCOMPARE(shown[0].icon, MessageBox::Critical);
+        QCOMPARE(shown[0].buttons, MessageBox::Buttons(MessageBox::Ok | MessageBox::Cancel));
+        QVERIFY(!QFile::exists(fixture.programFile("scndclnt.mdb")));
+    }
+
+    void databaseHeldElsewhereIsRefused()
+    {
+        kvdtest::ProgramFixture fixture;
+        {
+            auto holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(fixture.programFile("KVD32B.MDB"));
+            QVERIFY(holder.open());
+            QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            MessageBox::presetAnswers({MessageBox::Cancel});
+            kvd::MainWindow window(kvd::createNumLockKey());
+            QVERIFY(!window.startUp());
+            QCOMPARE(MessageBox::takeShown().value(0).title, QStringLiteral("Data Disk Error"));
+            QSqlQuery(holder).exec(QStringLiteral("COMMIT"));
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+
+    void missingDataFolderAnsweredNoEndsTheProgram()
+    {
+        kvdtest::ProgramFixture fixture;
+        const QString missing = fixture.root.filePath(QStringLiteral("nowhere"));
+        fixture.writeIni(QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(missing));
+        MessageBox::presetAnswers({MessageBox::No});
+        kvd::MainWindow window(kvd::createNumLockKey());
+
+        QVERIFY(!window.startUp());
+
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("No test information found on drive %1, would you like to try "
+                                               "another drive?")
+                                    .arg(missing));
+        QCOMPARE(shown[0].buttons, MessageBox::Buttons(MessageBox::Yes | MessageBox::No));
+        QVERIFY(!window.isVisible());
+    }
+
+    void missingDataFolderAnsweredYesAsksForAnother()
+    {
+        kvdtest::ProgramFixture fixture;
+        fixture.writeClients({QStringLiteral("Ann")});
+        fixture.writeIni(
+            QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(fixture.root.filePath(QStringLiteral("x"))));
+        MessageBox::presetAnswers({MessageBox::Yes});
+        kvdtest::browseWillPick(fixture.dataDir());
+        kvdtest::whenModalShown([](QWidget* dialog) {
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QStringLiteral("frmDriveSelect"));
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdBrowse")), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdDone")), Qt::LeftButton);
+        });
+        kvd::MainWindow window(kvd::createNumLockKey());
+
+        QVERIFY(window.startUp());
+
+        QCOMPARE(session().store.RecordCount, 1);
+        QVERIFY(fixture.ini().contains(QStringLiteral("FilePath=%1").arg(fixture.dataDir())));
+    }
+
+    void savedOptionsAreApplied_data()
+    {
+        QTest::addColumn<QString>("settings");
+        QTest::addColumn<bool>("numLock");
+        QTest::addColumn<bool>("printDos");
+        QTest::newRow("no settings section") << QString() << true << true;
+        QTest::newRow("lower-case true is false")
+            << QStringLiteral("numlock = true\r\nPRINTDOS=  True  \r\n") << false << true;
+        QTest::newRow("False") << QStringLiteral("NumLock=False\r\nPrintDOS=False\r\n") << false << false;
+    }
+
+    void savedOptionsAreApplied()
+    {
+        QFETCH(QString, settings);
+        QFETCH(bool, numLock);
+        QFETCH(bool, printDos);
+        kvdtest::ProgramFixture fixture;
+        fixture.writeIni(QStringLiteral("[path]\r\n  filepath =  %1  \r\n[settings]\r\n%2")
+                             .arg(fixture.dataDir(), settings));
+        kvd::MainWindow window(kvd::createNumLockKey());
+
+        QVERIFY(window.startUp());
+
+        QCOMPARE(window.numLockChoice(), numLock);
+        QCOMPARE(session().PrintDOS, printDos);
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnuOptionsNumLock"))->isChecked(), numLock);
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnuOptionsPrintDOS"))->isChecked(), printDos);
+    }
+
+    void secondCopyHandsOverAndEnds()
+    {
+        kvdtest::ProgramFixture fixture;
+        kvd::LocalInstanceGuard firstCopy(fixture.programDir());
+        QVERIFY(firstCopy.becomePrimary());
+        QSignalSpy asked(&firstCopy, &kvd::InstanceGuard::showRequested);
+
+        QProcess secondCopy;
+        secondCopy.start(qEnvironmentVariable("KVD_TEST_BIN_DIR") + QStringLiteral("/kvd"), {});
+        QVERIFY(secondCopy.waitForFinished(10000));
+
+        QCOMPARE(secondCopy.exitCode(), 0);
+        QTRY_COMPARE(asked.size(), 1);
+        QVERIFY(!QFile::exists(fixture.clientFile()));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
