@@ -2,6 +2,7 @@
 
 #include "app/AboutWindow.h"
 #include "app/DriveSelect.h"
+#include "app/Logo.h"
 #include "app/StartupErrors.h"
 #include "app/core/ProgramFolder.h"
 #include "app/core/Session.h"
@@ -92,13 +93,11 @@ void MainWindow::buildContents()
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
 
-    auto* logo = new QLabel(QStringLiteral("Norvane"), central);
+    auto* logo = new QLabel(central);
     logo->setObjectName(QStringLiteral("imgZLMLogo"));
+    logo->setPixmap(paintProductLogo(QSize(300, 120)));
+    logo->setAccessibleName(QStringLiteral("Norvane logo"));
     logo->setAlignment(Qt::AlignCenter);
-    QFont logoFont = logo->font();
-    logoFont.setPointSize(logoFont.pointSize() * 2);
-    logoFont.setBold(true);
-    logo->setFont(logoFont);
     layout->addWidget(logo);
 
     auto* row = new QHBoxLayout;
@@ -138,6 +137,7 @@ void MainWindow::buildContents()
     layout->addStretch();
     layout->addWidget(m_msgPanel);
     setCentralWidget(central);
+    setMinimumSize(760, 540);
     setTabOrder(m_menu->button(LastChoice), m_nameDisplay);
 }
 
