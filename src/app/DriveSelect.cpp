@@ -7,6 +7,8 @@
 #include "app/core/Session.h"
 #include "app/ui/MessageBox.h"
 
+#include <QDir>
+
 namespace kvd {
 
 namespace {
@@ -59,6 +61,7 @@ DriveSelect::Attempt DriveSelect::tryFolder(const QString& candidate)
     for (;;) {
         const StorageError error = session().store.LoadClients(resolveDataFolder(candidate));
         if (error.ok()) {
+            warnAboutDamagedClientFile();
             session().FilePath = candidate;
             if (!m_settings.SaveFilePath(candidate))
                 MessageBox::show(m_parent, QStringLiteral("Settings Not Saved"),
@@ -78,6 +81,24 @@ DriveSelect::Attempt DriveSelect::tryFolder(const QString& candidate)
         if (!offerRetry(m_parent, StartupFailure::from(error)))
             return Attempt::GiveUp;
     }
+}
+
+void DriveSelect::warnAboutDamagedClientFile() const
+{
+    const ClientStore& store = session().store;
+    QString problem;
+    if (store.hadExtraRecords())
+        problem = QStringLiteral("holds more than %1 clients; only the first %1 are shown.")
+                      .arg(ClientStore::MaxClients);
+    else if (store.lengthWasOdd())
+        problem = QStringLiteral("does not end on a whole client record; the last client may be incomplete.");
+    if (problem.isEmpty())
+        return;
+    MessageBox::show(m_parent, QStringLiteral("Client File Damaged"),
+                     QStringLiteral("The client file %1 %2\n\nNothing in the file has been changed. "
+                                    "Keep a copy of this data disk before adding or editing clients.")
+                         .arg(QDir::toNativeSeparators(store.clientFilePath()), problem),
+                     MessageBox::Exclamation);
 }
 
 DriveSelect::Outcome DriveSelect::giveUp(bool firstTime, const QString& previousFolder)

@@ -26,6 +26,7 @@ private:
     QString askForFolder() const;
     Attempt tryFolder(const QString& candidate);
     Outcome giveUp(bool firstTime, const QString& previousFolder);
+    void warnAboutDamagedClientFile() const;
 
     QWidget* m_parent;
     KvdSettings& m_settings;

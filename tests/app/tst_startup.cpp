@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -37,6 +38,24 @@ private Q_SLOTS:
         auto* list = window.findChild<QListWidget*>(QStringLiteral("lbNameDisplay"));
         QCOMPARE(list->count(), 3);
         QCOMPARE(list->item(2)->text(), QStringLiteral("3-Cy") + QString(23, u' '));
+    }
+
+    void damagedClientFileIsShownWithAWarning()
+    {
+        kvdtest::ProgramFixture fixture;
+        fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob")});
+        QFile file(fixture.clientFile());
+        QVERIFY(file.resize(253 + 100));
+        const QByteArray before = kvdtest::readFile(fixture.clientFile());
+        kvd::MainWindow window(kvd::createNumLockKey());
+
+        QVERIFY(window.startUp());
+
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Client File Damaged"));
+        QCOMPARE(session().store.RecordCount, 1);
+        QCOMPARE(kvdtest::readFile(fixture.clientFile()), before);
     }
 
     void missingDatabaseOffersRetryThenEnds()
@@ -115,6 +134,25 @@ private Q_SLOTS:
 
         QCOMPARE(session().store.RecordCount, 1);
         QVERIFY(fixture.ini().contains(QStringLiteral("FilePath=%1").arg(fixture.dataDir())));
+    }
+
+    void writeProtectedDataFolderOffersRetry()
+    {
+        kvdtest::ProgramFixture fixture;
+        if (!kvdtest::setImmutable(fixture.dataDir(), true))
+            QSKIP("the immutable attribute is not available here to write-protect a folder for root");
+        const auto unprotect = qScopeGuard([&] { kvdtest::setImmutable(fixture.dataDir(), false); });
+        MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
+        kvd::MainWindow window(kvd::createNumLockKey());
+
+        QVERIFY(!window.startUp());
+
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].title, QStringLiteral("Data Disk Error"));
+        QCOMPARE(shown[1].text, QStringLiteral("Data disk write protected!\n\n"
+                                               "Set the data disk to writable and replace in drive."));
+        QVERIFY(!QFile::exists(fixture.clientFile()));
     }
 
     void savedOptionsAreApplied_data()

@@ -37,22 +37,6 @@ QByteArray fileOf(int records, int extraBytes = 0)
     return bytes + recordBytes(records + 1).left(extraBytes);
 }
 
-// Sets or clears the immutable attribute, which refuses writes even to root. False where unsupported.
-bool setImmutable(const QString& path, bool on)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
 } // namespace
 
 class TestClientStore : public QObject
@@ -220,9 +204,9 @@ void TestClientStore::loadWriteProtected()
         writeClientFile(fileOf(1));
     const QString target = fileExists ? clientFile() : m_dir->path();
     // Tests run as root, for whom file modes do not protect anything; the immutable attribute does.
-    if (!setImmutable(target, true))
+    if (!kvdtest::setImmutable(target, true))
         QSKIP("the immutable file attribute is not available here to write-protect a file for root");
-    const auto unprotect = qScopeGuard([&] { setImmutable(target, false); });
+    const auto unprotect = qScopeGuard([&] { kvdtest::setImmutable(target, false); });
 
     ClientStore store;
     const StorageError error = store.LoadClients(m_dir->path());
