@@ -191,8 +191,11 @@ private Q_SLOTS:
         QVERIFY(firstCopy.becomePrimary());
         QSignalSpy asked(&firstCopy, &kvd::InstanceGuard::showRequested);
 
+        const QString binDir = qEnvironmentVariable("KVD_TEST_BIN_DIR");
+        if (binDir.isEmpty())
+            QSKIP("KVD_TEST_BIN_DIR (set by ctest) names the folder of the kvd program");
         QProcess secondCopy;
-        secondCopy.start(qEnvironmentVariable("KVD_TEST_BIN_DIR") + QStringLiteral("/kvd"), {});
+        secondCopy.start(binDir + QStringLiteral("/kvd"), {});
         QVERIFY(secondCopy.waitForFinished(10000));
 
         QCOMPARE(secondCopy.exitCode(), 0);
