@@ -1,27 +1,20 @@
-// kvd-cli: maintenance commands for a program folder, run from a shell or a setup script.
+// kvd-cli: commands for a program folder and its data, run from a shell, a setup script or a batch job.
 //
 //   kvd-cli create-databases --program-dir DIR
 //       creates DIR (if needed), DIR/KVD32B.MDB with an empty English question table and DIR/scndclnt.mdb
 //       with an empty ClientTable; files that exist already are left as they are.
-//
 //   kvd-cli create-demo-clients --data-dir DIR
 //       writes a few sample clients to DIR/DATA401.KVD when DIR holds no clients yet.
 //
-// Exit code 0 on success; on failure one line on stderr and exit code 1.
+// Exit code 0 on success; on failure one line on stderr and a non-zero exit code.
 
-#include "records/ClientStore.h"
-#include "records/Schema.h"
+#include "cli/Commands.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDate>
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
-#include <functional>
 
-namespace {
+namespace kvdcli {
 
 int fail(const QString& message)
 {
@@ -29,128 +22,42 @@ int fail(const QString& message)
     return 1;
 }
 
-int createDatabases(const QString& programDir)
-{
-    if (programDir.isEmpty())
-        return fail(QStringLiteral("create-databases needs --program-dir DIR"));
-    if (!QDir().mkpath(programDir))
-        return fail(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(programDir)));
+namespace {
 
-    using Creator = std::function<kvd::DbError(const QString&)>;
-    const std::pair<QString, Creator> files[] = {
-        {QStringLiteral("KVD32B.MDB"), [](const QString& path) { return kvd::createQuestionDatabase(path); }},
-        {QStringLiteral("scndclnt.mdb"), kvd::createScannedClientDatabase},
-    };
-    const QDir dir(programDir);
-    for (const auto& [name, create] : files) {
-        const QString path = dir.filePath(name);
-        if (QFileInfo::exists(path))
-            continue;
-        const kvd::DbError error = create(path);
-        if (!error.ok())
-            return fail(
-                QStringLiteral("cannot create %1 (error %2: %3)")
-                    .arg(QDir::toNativeSeparators(path), QString::number(error.code()), error.detail));
-    }
-    return 0;
-}
-
-struct DemoClient
+struct Command
 {
     const char* name;
-    const char* idNumber;
-    const char* age;
-    const char* codes; // GENDER, Race and MaritalStatus codes
-    const char* education;
-    const char* dateOfBirth;
-    const char* court; // the twelve counts, two characters each, then months left to serve
+    int (*run)(const QStringList& arguments);
 };
 
-constexpr DemoClient DemoClients[] = {
-    {"Demo, Alex", "D-1001", "34", "132", "12", "03/14/1992", " 1 3 1 0 0 0 4 2 1 1 1 024"},
-    {"Sample, Maria", "D-1002", "27", "231", "10", "11/02/1999", "19 1 0 0 1 0 1 0 0 1 0 0 6"},
-    {"Example, Jordan", "D-1003", "45", "121", "14", "07/21/1981", "16 8 2 2 1 1 9 6 3 4 2 1LS"},
+constexpr Command Commands[] = {
+    {"create-databases", createDatabasesCommand},
+    {"create-demo-clients", createDemoClientsCommand},
 };
 
-// Answers that follow each section's answer scale, different for every client.
-QString demoAnswers(int seed)
+int usage()
 {
-    QString answers;
-    for (int item = 1; item <= kvd::ClientRecord::AnswerCount; ++item) {
-        const int choices = item <= 88 ? 2 : 4;
-        answers += QChar(u'1' + (item * 7 + seed * 13 + item / 5) % choices);
-    }
-    return answers;
-}
-
-int createDemoClients(const QString& dataDir)
-{
-    if (dataDir.isEmpty())
-        return fail(QStringLiteral("create-demo-clients needs --data-dir DIR"));
-    if (!QDir().mkpath(dataDir))
-        return fail(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(dataDir)));
-    kvd::ClientStore store;
-    kvd::StorageError error = store.LoadClients(dataDir);
-    if (!error.ok())
-        return fail(QStringLiteral("cannot read the client file in %1 (%2)").arg(dataDir, error.detail));
-    if (store.RecordCount > 0)
-        return 0;
-    int seed = 0;
-    for (const DemoClient& client : DemoClients) {
-        store.beginNewClient(QDate(2026, 11, 2 + seed));
-        kvd::ClientRecord& record = store.current();
-        const QString codes = QString::fromLatin1(client.codes);
-        record.set(kvd::Field::Name, QString::fromLatin1(client.name));
-        record.set(kvd::Field::IDNumber, QString::fromLatin1(client.idNumber));
-        record.set(kvd::Field::Age, QString::fromLatin1(client.age));
-        record.set(kvd::Field::GENDER, codes.mid(0, 1));
-        record.set(kvd::Field::Race, codes.mid(1, 1));
-        record.set(kvd::Field::Education, QString::fromLatin1(client.education));
-        record.set(kvd::Field::MaritalStatus, codes.mid(2, 1));
-        record.set(kvd::Field::DateOfBirth, QString::fromLatin1(client.dateOfBirth));
-        const QString court = QString::fromLatin1(client.court);
-        const int countFields = int(kvd::Field::MonthsLeftToServe) - int(kvd::Field::AgeAtFirstArrest);
-        for (int i = 0; i < countFields; ++i)
-            record.set(kvd::Field(int(kvd::Field::AgeAtFirstArrest) + i), court.mid(2 * i, 2).trimmed());
-        record.set(kvd::Field::MonthsLeftToServe, court.mid(2 * countFields, 2).trimmed());
-        record.set(kvd::Field::Answers, demoAnswers(seed++));
-        error = store.SaveCurrentClient();
-        if (!error.ok())
-            return fail(QStringLiteral("cannot write %1 (%2)").arg(store.clientFilePath(), error.detail));
-        store.CommitNewClient();
-    }
-    return 0;
+    QString names;
+    for (const Command& command : Commands)
+        names += QStringLiteral("  kvd-cli %1 ...\n").arg(QLatin1String(command.name));
+    std::fputs(qPrintable(QStringLiteral("usage:\n") + names), stderr);
+    return 1;
 }
 
 } // namespace
+
+} // namespace kvdcli
 
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kvd-cli"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Maintenance commands for a program folder."));
-    parser.addHelpOption();
-    parser.addPositionalArgument(
-        QStringLiteral("command"),
-        QStringLiteral("create-databases: create the empty databases of a program folder.\n"
-                       "create-demo-clients: write sample clients to an empty data folder."));
-    const QCommandLineOption programDir(QStringLiteral("program-dir"), QStringLiteral("The program folder."),
-                                        QStringLiteral("DIR"));
-    parser.addOption(programDir);
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("The data folder."),
-                                     QStringLiteral("DIR"));
-    parser.addOption(dataDir);
-    parser.process(app);
-
-    const QStringList arguments = parser.positionalArguments();
-    if (arguments.isEmpty())
-        return fail(QStringLiteral("no command given (see --help)"));
-    const QString command = arguments.first();
-    if (command == QLatin1String("create-databases") && arguments.size() == 1)
-        return createDatabases(parser.value(programDir));
-    if (command == QLatin1String("create-demo-clients") && arguments.size() == 1)
-        return createDemoClients(parser.value(dataDir));
-    return fail(QStringLiteral("unknown command: %1").arg(arguments.join(u' ')));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.isEmpty() || arguments.first() == QLatin1String("--help"))
+        return kvdcli::usage();
+    for (const kvdcli::Command& command : kvdcli::Commands) {
+        if (arguments.first() == QLatin1String(command.name))
+            return command.run(arguments);
+    }
+    return kvdcli::fail(QStringLiteral("unknown command: %1 (see kvd-cli --help)").arg(arguments.first()));
 }
