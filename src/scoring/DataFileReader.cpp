@@ -188,7 +188,7 @@ bool DataFileReader::consumeLineEnd()
 bool DataFileReader::failAtEnd(const QString& expected)
 {
     if (!failed())
-        m_error = m_fileName + u": the file ends where "_s + expected + u" was expected (item "_s +
+        m_error = m_fileName + u": the file ends where "_s + expected + u" was expected (field "_s +
                   QString::number(m_itemNumber + 1) + u")."_s;
     return false;
 }
@@ -196,8 +196,8 @@ bool DataFileReader::failAtEnd(const QString& expected)
 bool DataFileReader::fail(const QString& problem)
 {
     if (!failed())
-        m_error = m_fileName + u", line "_s + QString::number(m_itemLine) + u": "_s + problem + u" (item "_s +
-                  QString::number(m_itemNumber) + u")."_s;
+        m_error = m_fileName + u", line "_s + QString::number(m_itemLine) + u": "_s + problem +
+                  u" (field "_s + QString::number(m_itemNumber) + u")."_s;
     return false;
 }
 

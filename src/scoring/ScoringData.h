@@ -46,8 +46,8 @@ struct ScoringData
     QString Name;
     QString IDNumber;
     QString Age;
-    QString Sex;           // GENDER code as text, "0".."2"
-    QString Race;          // code as text, "0".."6"
+    QString Sex;  // GENDER code as text, "0".."2"
+    QString Race; // code as text, "0".."6"
     QString Education;
     QString MaritalStatus; // code as text, "0".."5"
     QString DateOfBirth;
@@ -68,6 +68,10 @@ void LoadClientForScoring(const ClientRecord& client, ScoringData& data);
 // The integer value of a court-history text: its leading signed integer, 0 for "N/A" or any other text.
 // Only for MonthsLeftToServe, exactly "LS" (a life sentence) gives 99.
 qint16 CourtValue(const ScoringData& data, int courtIndex);
+
+// Norm group 0..5 of the client (see normGroupIndex): sex group 2 for code "2", else 1; ethnic group 2 or 3
+// for race codes "2" and "3", else 1.
+int NormGroupOf(const ScoringData& data);
 
 // Raw scores, omitted and keyed counts and item points from the responses and the court history.
 void ScoreScales(const ScoringKeys& keys, ScoringData& data);
