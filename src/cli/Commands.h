@@ -12,5 +12,6 @@ int fail(const QString& message);
 
 int createDatabasesCommand(const QStringList& arguments);
 int createDemoClientsCommand(const QStringList& arguments);
+int buildDeploymentCommand(const QStringList& arguments);
 
 } // namespace kvdcli

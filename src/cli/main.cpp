@@ -5,6 +5,9 @@
 //       with an empty ClientTable; files that exist already are left as they are.
 //   kvd-cli create-demo-clients --data-dir DIR
 //       writes a few sample clients to DIR/DATA401.KVD when DIR holds no clients yet.
+//   kvd-cli build-deployment --content DIR --program-dir P --data-dir D [--no-narration]
+//       builds a whole program folder P (databases, texts, kvd.ini, narration clips) from the text sources in
+//       DIR, and fills the data disk D with DIR's sample clients when it holds no clients yet.
 //
 // Exit code 0 on success; on failure one line on stderr and a non-zero exit code.
 
@@ -33,6 +36,7 @@ struct Command
 constexpr Command Commands[] = {
     {"create-databases", createDatabasesCommand},
     {"create-demo-clients", createDemoClientsCommand},
+    {"build-deployment", buildDeploymentCommand},
 };
 
 int usage()
