@@ -1,0 +1,60 @@
+#pragma once
+
+#include "reports/print/ReportText.h"
+
+#include <QString>
+
+class QPlainTextEdit;
+class QWidget;
+
+namespace kvd {
+
+// Where a report goes page by page: the system printer, a PDF file, or a recorder in tests. The calls come
+// in the order begin, then printBlock for each page with newPage between two pages, then end.
+class ReportPrinter
+{
+public:
+    virtual ~ReportPrinter() = default;
+
+    // The printer's name (or the output file) for messages.
+    virtual QString name() const = 0;
+    // Sets up the report font and the page and starts the document; extent is the room the whole report
+    // needs. False (with *error set) when the printer cannot be used; nothing else is called then.
+    virtual bool begin(const ReportExtent& extent, QString* error) = 0;
+    // Prints the text of one page from the top of the page; line ends start new lines.
+    virtual void printBlock(const QString& text) = 0;
+    virtual void newPage() = 0;
+    // Ends the document, which hands it to the spooler as one job. False (with *error set) when that failed.
+    virtual bool end(QString* error) = 0;
+};
+
+// What went wrong when a report was printed; kind None means it was printed.
+struct PrintProblem
+{
+    enum Kind { None, ReportUnreadable, NoDefaultPrinter, PrinterFailed };
+    Kind kind = None;
+    QString text; // one or more whole sentences
+
+    bool ok() const { return kind == None; }
+};
+
+// Prints a report text: the text up to each form feed as one block followed by a new page, and the text after
+// the last form feed (or the whole text when there is none) as the last block.
+PrintProblem printReportText(const QString& text, ReportPrinter& printer);
+
+// Reads the report file (ReadReportText) and prints it on the given printer, or on the system's default
+// printer. No message box is shown: the problem is returned.
+PrintProblem printReport(const QString& reportPath, ReportPrinter& printer);
+PrintProblem printReportOnDefaultPrinter(const QString& reportPath);
+
+// Prints the report file on the system's default printer (or on the given printer) with the busy pointer
+// shown meanwhile. A missing or unreadable report file, a missing default printer or a printer failure is
+// told to the user in a message box over parent; the result is then false. Nothing is thrown.
+bool PrintReportFile(QWidget* parent, const QString& reportPath);
+bool PrintReportFile(QWidget* parent, const QString& reportPath, ReportPrinter& printer);
+
+// Puts the text of the report file (ReadReportText, line ends shown as line breaks) into the control. When
+// the file cannot be read the control is emptied, a message box says why, and the result is false.
+bool ShowReportText(QPlainTextEdit* control, const QString& reportPath);
+
+} // namespace kvd

@@ -1,0 +1,131 @@
+#include "reports/print/SystemPrinter.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPrinterInfo>
+
+#include <algorithm>
+
+namespace kvd {
+
+QFont reportFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")});
+    font.setStyleHint(QFont::TypeWriter);
+    font.setPointSizeF(ReportFontPointSize);
+    return font;
+}
+
+LinePlacement placeLines(const QSizeF& printable, double charWidth, double lineSpacing, double em,
+                         const ReportExtent& extent)
+{
+    LinePlacement placement{1.0, lineSpacing};
+    const double width = extent.columns * charWidth;
+    if (width > printable.width())
+        placement.scale = printable.width() / width;
+    const int lines = std::max(extent.lines, 1);
+    const double roomPerLine = printable.height() / (lines * placement.scale);
+    if (roomPerLine < lineSpacing) {
+        placement.lineStep = std::max(std::min(em, lineSpacing), roomPerLine);
+        placement.scale = std::min(placement.scale, printable.height() / (lines * placement.lineStep));
+    }
+    return placement;
+}
+
+QPrinterReportPrinter::QPrinterReportPrinter(QPrinter& printer, Margins margins)
+    : m_printer(printer), m_margins(margins)
+{
+}
+
+QString QPrinterReportPrinter::name() const
+{
+    if (m_printer.outputFormat() == QPrinter::PdfFormat)
+        return QDir::toNativeSeparators(m_printer.outputFileName());
+    return m_printer.printerName();
+}
+
+bool QPrinterReportPrinter::begin(const ReportExtent& extent, QString* error)
+{
+    m_printer.setFullPage(false);
+    if (m_margins == NarrowMargins) {
+        const QPageLayout layout = m_printer.pageLayout();
+        m_printer.setPageMargins(layout.minimumMargins(), layout.units());
+    }
+    if (!m_painter.begin(&m_printer)) {
+        *error = m_printer.outputFormat() == QPrinter::PdfFormat
+                     ? QStringLiteral("the file cannot be written")
+                     : QStringLiteral("the printer did not accept the job");
+        return false;
+    }
+    const QFont font = reportFont();
+    m_painter.setFont(font);
+    const QFontMetricsF metrics(font, &m_printer);
+    const double em = ReportFontPointSize * m_printer.resolution() / 72.0;
+    const QRectF printable = m_printer.pageRect(QPrinter::DevicePixel);
+    m_placement =
+        placeLines(printable.size(), metrics.horizontalAdvance(u'0'), metrics.lineSpacing(), em, extent);
+    m_ascent = metrics.ascent();
+    m_newPageFailed = false;
+    return true;
+}
+
+void QPrinterReportPrinter::printBlock(const QString& text)
+{
+    m_painter.setTransform(QTransform::fromScale(m_placement.scale, m_placement.scale));
+    const QStringList lines = pageLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).isEmpty())
+            m_painter.drawText(QPointF(0.0, i * m_placement.lineStep + m_ascent), lines.at(i));
+    }
+}
+
+void QPrinterReportPrinter::newPage()
+{
+    if (!m_printer.newPage())
+        m_newPageFailed = true;
+}
+
+bool QPrinterReportPrinter::end(QString* error)
+{
+    const bool ended = m_painter.end();
+    if (!ended || m_newPageFailed || m_printer.printerState() == QPrinter::Error) {
+        *error = m_printer.outputFormat() == QPrinter::PdfFormat
+                     ? QStringLiteral("the file could not be completed")
+                     : QStringLiteral("the print job failed");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<QPrinter> openDefaultPrinter()
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    if (printer->outputFormat() != QPrinter::NativeFormat || !printer->isValid())
+        return nullptr;
+    return printer;
+}
+
+bool WriteReportPdf(const QString& reportPath, const QString& pdfPath, const PdfPageSetup& setup,
+                    QString* error)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    printer.setPageSize(setup.pageSize);
+    printer.setPageMargins(setup.margins, QPageLayout::Point);
+    QPrinterReportPrinter pdf(printer, QPrinterReportPrinter::KeepMargins);
+    const PrintProblem problem = printReport(reportPath, pdf);
+    if (error) {
+        *error = problem.kind == PrintProblem::PrinterFailed
+                     ? QStringLiteral("The PDF file %1 could not be written.")
+                           .arg(QDir::toNativeSeparators(pdfPath))
+                     : problem.text;
+    }
+    return problem.ok();
+}
+
+} // namespace kvd
