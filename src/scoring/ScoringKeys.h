@@ -22,6 +22,8 @@ struct NormTable
 {
     qint16 Highest = 0;                   // highest tabulated raw score, 0..113
     std::array<qint16, 114> Percentile{}; // by raw score 0..Highest; the entry for 0 stays 0
+
+    bool operator==(const NormTable&) const = default;
 };
 
 // Everything in the scoring data file KVDB.TXT, in the order the file holds it. Arrays are indexed from 1
@@ -58,6 +60,8 @@ struct ScoringKeys
 
     // Fields were left in the file after the last value the layout names.
     bool trailingData = false;
+
+    bool operator==(const ScoringKeys&) const = default;
 };
 
 // Reads KVDB.TXT completely. On failure (missing file, early end, a field that is not a whole number, an
