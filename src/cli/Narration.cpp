@@ -64,20 +64,32 @@ private:
     QString m_error;
 };
 
-// A text as espeak-ng should hear it: the lines of a paragraph joined, and every paragraph (a heading too)
-// closed with a full stop so that it ends with a pause.
-QString spokenParagraphs(const QString& text)
+// A text as espeak-ng should hear it. The lines of a paragraph are joined into one; a blank line ends a
+// paragraph, and a line indented by four or more spaces (a list entry such as a rating-scale answer) stands
+// on its own. Each part is closed with a full stop unless it ends in punctuation, so that it ends with a
+// pause.
+QString spokenParagraphs(const QStringList& lines)
 {
-    static const QRegularExpression blankLine(QStringLiteral("\n\\s*\n"));
     QStringList spoken;
-    for (const QString& paragraph : text.split(blankLine)) {
-        QString sentence = paragraph.simplified();
-        if (sentence.isEmpty())
-            continue;
-        if (!QStringLiteral(".!?:;").contains(sentence.back()))
-            sentence += u'.';
-        spoken.append(sentence);
+    QString part;
+    const auto endPart = [&spoken, &part] {
+        part = part.simplified();
+        if (!part.isEmpty()) {
+            if (!QStringLiteral(".!?:;,").contains(part.back()))
+                part += u'.';
+            spoken.append(part);
+        }
+        part.clear();
+    };
+    for (const QString& line : lines) {
+        const bool listEntry = line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty();
+        if (line.trimmed().isEmpty() || listEntry)
+            endPart();
+        part += line + u' ';
+        if (listEntry)
+            endPart();
     }
+    endPart();
     return spoken.join(u' ');
 }
 
@@ -149,7 +161,7 @@ std::optional<QStringList> readInstructionTexts(const QString& path, QString* er
     if (!lines)
         return std::nullopt;
     static const QRegularExpression heading(QStringLiteral("^\\[Inst([0-9])\\]\\s*$"));
-    QStringList texts(InstructionClips);
+    QList<QStringList> texts(InstructionClips);
     int current = -1;
     for (const QString& line : *lines) {
         const QRegularExpressionMatch match = heading.match(line);
@@ -162,17 +174,18 @@ std::optional<QStringList> readInstructionTexts(const QString& path, QString* er
                 return std::nullopt;
             }
         } else if (current >= 0) {
-            texts[current] += line + u'\n';
+            texts[current].append(line);
         }
     }
+    QStringList spoken;
     for (int i = 0; i < InstructionClips; ++i) {
-        texts[i] = spokenParagraphs(texts.at(i));
-        if (texts.at(i).isEmpty()) {
+        spoken.append(spokenParagraphs(texts.at(i)));
+        if (spoken.last().isEmpty()) {
             *error = QStringLiteral("%1 has no text for Inst%2").arg(nativePath(path)).arg(i);
             return std::nullopt;
         }
     }
-    return texts;
+    return spoken;
 }
 
 std::optional<QList<Clip>> narrationClips(const TsvTable& table, const QStringList& instructionTexts,

@@ -19,7 +19,9 @@ struct Clip
     QString text; // what is spoken
 };
 
-// The texts of the instruction clips Inst0..Inst3 from a <Language>-instructions.txt file.
+// The texts of the instruction clips Inst0..Inst3 from a <Language>-instructions.txt file, in which a line
+// "[Inst0]" .. "[Inst3]" opens the text of each clip. The texts come back as they are to be spoken: each
+// paragraph on one line, list entries (lines indented by four or more spaces) as sentences of their own.
 std::optional<QStringList> readInstructionTexts(const QString& path, QString* error);
 
 // The clips of one language, each name once, instruction clips first. Fails when a clip name is not a plain

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -82,9 +81,7 @@ QVariant cellValue(const QString& cell, const QString& type)
 bool fillTable(QSqlDatabase& db, const TsvTable& table, QString* error)
 {
     const QList<ColumnPlan> plan = columnPlan(table);
-    const auto quoted = [&db](const QString& name) {
-        return db.driver()->escapeIdentifier(name, QSqlDriver::TableName);
-    };
+    const auto quoted = [](QString name) { return u'"' + name.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
     QStringList definitions;
     QStringList names;
     QStringList marks;
