@@ -136,14 +136,16 @@ private Q_SLOTS:
         QTest::addColumn<double>("scale");
         QTest::addColumn<double>("lineStep");
         const double em = 11.5;
-        QTest::newRow("fits: font kept") << QSizeF(576, 756) << 80 << 58 << 1.0 << 13.03;
-        QTest::newRow("too wide: shrunk to the width")
-            << QSizeF(510, 800) << 80 << 40 << 510.0 / 552.0 << 13.03;
-        QTest::newRow("too tall: lines closer") << QSizeF(576, 720) << 80 << 60 << 1.0 << 12.0;
+        const double ls = 13.03;
+        QTest::newRow("fits: font kept") << QSizeF(576, 756) << 80 << 58 << 1.0 << ls;
+        QTest::newRow("too wide: shrunk to the width") << QSizeF(510, 800) << 80 << 40 << 510.0 / 552.0 << ls;
+        QTest::newRow("too tall: lines closer") << QSizeF(576, 720) << 80 << 60 << 1.0 << (720 - ls) / 59;
         QTest::newRow("far too tall: lines one em apart, then shrunk")
-            << QSizeF(576, 600) << 80 << 60 << 600.0 / (60 * em) << em;
+            << QSizeF(576, 600) << 80 << 60 << 600.0 / (59 * em + ls) << em;
+        const double narrow = 510.0 / 552.0;
         QTest::newRow("too wide and too tall")
-            << QSizeF(510, 720) << 80 << 60 << 510.0 / 552.0 << 720.0 / 60 / (510.0 / 552.0);
+            << QSizeF(510, 720) << 80 << 60 << narrow << (720 / narrow - ls) / 59;
+        QTest::newRow("one line") << QSizeF(510, 10) << 80 << 1 << 10 / ls << ls;
     }
 
     void placeLines()
@@ -158,7 +160,9 @@ private Q_SLOTS:
         QVERIFY2(qAbs(placement.scale - scale) < 1e-6, qPrintable(QString::number(placement.scale)));
         QVERIFY2(qAbs(placement.lineStep - lineStep) < 1e-6, qPrintable(QString::number(placement.lineStep)));
         QVERIFY(columns * 6.9 * placement.scale <= printable.width() + 1e-9);
-        QVERIFY(lines * placement.lineStep * placement.scale <= printable.height() + 1e-9);
+        if (lines > 1)
+            QVERIFY(((lines - 1) * placement.lineStep + 13.03) * placement.scale <=
+                    printable.height() + 1e-9);
     }
 
     void pagesReachThePrinterBlockByBlock()

@@ -24,12 +24,16 @@ LinePlacement placeLines(const QSizeF& printable, double charWidth, double lineS
     const double width = extent.columns * charWidth;
     if (width > printable.width())
         placement.scale = printable.width() / width;
-    const int lines = std::max(extent.lines, 1);
-    const double roomPerLine = printable.height() / (lines * placement.scale);
-    if (roomPerLine < lineSpacing) {
-        placement.lineStep = std::max(std::min(em, lineSpacing), roomPerLine);
-        placement.scale = std::min(placement.scale, printable.height() / (lines * placement.lineStep));
-    }
+    // The last line needs the font's full height; the lines above it need one step each.
+    const int steps = std::max(extent.lines, 1) - 1;
+    const double room = printable.height() / placement.scale;
+    if (steps * lineSpacing + lineSpacing <= room)
+        return placement;
+    if (steps > 0)
+        placement.lineStep = std::max(std::min(em, lineSpacing), (room - lineSpacing) / steps);
+    const double height = steps * placement.lineStep + lineSpacing;
+    if (height > room)
+        placement.scale = printable.height() / height;
     return placement;
 }
 

@@ -21,7 +21,8 @@ constexpr double ReportFontPointSize = 11.5;
 // Where the report lines go on the printable area, all in device units of the unscaled font. The font's own
 // size and line spacing are kept whenever the report fits. When the most lines of a page do not fit the
 // height, the lines move closer together, down to one em apart; whatever still does not fit (in height or in
-// width, judged by the widest line) shrinks the whole page evenly so that nothing is cut off.
+// width, judged by the widest line) shrinks the whole page evenly so that nothing is cut off. The last line
+// of a page takes the font's full line spacing.
 struct LinePlacement
 {
     double scale = 1.0;    // applied to font and positions alike
