@@ -15,10 +15,11 @@ void add(qint16& field, int amount)
 }
 
 // Points of an item answered with a code, read from the KeyString of the item's section. A section without
-// KeyStrings, a missing string or a position past its end gives 0.
+// KeyStrings, a code without one (3 and 4 in section 1) or a position past the string's end gives 0.
 qint16 keyedPoints(const ScoringKeys& keys, int section, int item, int code)
 {
-    if (!InRange(section, 1, 3) || !InRange(code, 0, 4))
+    const int lastCode = section == 1 ? 2 : 4;
+    if (!InRange(section, 1, 3) || !InRange(code, 0, lastCode))
         return 0;
     const QString& key = keys.KeyString[section][code];
     const qsizetype position = item - SectionEnd[section - 1];

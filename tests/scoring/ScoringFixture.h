@@ -2,9 +2,12 @@
 
 // Scoring keys with simple, recognisable values, and a writer that lays them out as a KVDB.TXT file.
 
+#include "records/ClientRecord.h"
+#include "scoring/ScoringData.h"
 #include "scoring/ScoringKeys.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace kvdtest {
@@ -127,6 +130,83 @@ inline QByteArray joinFields(const QStringList& fields, int perLine, const QByte
         text += (i + 1) % perLine == 0 || i + 1 == fields.size() ? lineEnd : separator;
     }
     return text;
+}
+
+// A client with every answer 0 and every court field not available, sex 1 and race 1.
+inline kvd::ClientRecord blankClient()
+{
+    kvd::ClientRecord client;
+    client.set(kvd::Field::Name, QStringLiteral("Test Client"));
+    client.set(kvd::Field::GENDER, QStringLiteral("1"));
+    client.set(kvd::Field::Race, QStringLiteral("1"));
+    client.set(kvd::Field::Answers, QString(kvd::ClientRecord::AnswerCount, u'0'));
+    for (int f = int(kvd::Field::AgeAtFirstArrest); f <= int(kvd::Field::MonthsLeftToServe); ++f)
+        client.set(kvd::Field(f), QStringLiteral("-1"));
+    return client;
+}
+
+// Answers digit to items from..to.
+inline void answer(kvd::ClientRecord& client, int from, int to, char digit)
+{
+    for (int item = from; item <= to; ++item)
+        client.setAnswer(item, QLatin1Char(digit));
+}
+
+inline void answer(kvd::ClientRecord& client, std::initializer_list<int> items, char digit)
+{
+    for (const int item : items)
+        client.setAnswer(item, QLatin1Char(digit));
+}
+
+// The working fields that expected names, written the same way, so that a comparison shows every
+// difference at once. expected is a blank-separated list of "Name[i]=v", "Name[a..b]=v1,v2,..." or
+// "Name=v" for the arrays RawScore, Percentile, OmittedCount, KeyedCount, CourtFloorFlag, ItemPoints,
+// Response and the values ExcessiveTrue (0/1) and TruthBand.
+inline QString actualFields(const kvd::ScoringData& data, const QString& expected)
+{
+    auto array = [&data](const QString& name) -> const qint16* {
+        if (name == u"RawScore")
+            return data.RawScore.data();
+        if (name == u"Percentile")
+            return data.Percentile.data();
+        if (name == u"OmittedCount")
+            return data.OmittedCount.data();
+        if (name == u"KeyedCount")
+            return data.KeyedCount.data();
+        if (name == u"CourtFloorFlag")
+            return data.CourtFloorFlag.data();
+        if (name == u"ItemPoints")
+            return data.ItemPoints.data();
+        if (name == u"Response")
+            return data.Response.data();
+        return nullptr;
+    };
+    static const QRegularExpression pattern(QStringLiteral("^(\\w+)(?:\\[(\\d+)(?:\\.\\.(\\d+))?\\])?=.*$"));
+    QStringList actual;
+    for (const QString& token : expected.split(u' ', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = pattern.match(token);
+        if (!m.hasMatch()) {
+            actual << QStringLiteral("bad check ") + token;
+            continue;
+        }
+        const QString name = m.captured(1);
+        const QString head = token.left(token.indexOf(u'=') + 1);
+        if (name == u"ExcessiveTrue") {
+            actual << head + QString::number(data.ExcessiveTrue ? 1 : 0);
+        } else if (name == u"TruthBand") {
+            actual << head + QString::number(data.TruthBand);
+        } else if (const qint16* values = array(name); values && m.hasCaptured(2)) {
+            const int first = m.captured(2).toInt();
+            const int last = m.hasCaptured(3) ? m.captured(3).toInt() : first;
+            QStringList numbers;
+            for (int i = first; i <= last; ++i)
+                numbers << QString::number(values[i]);
+            actual << head + numbers.join(u',');
+        } else {
+            actual << QStringLiteral("unknown ") + token;
+        }
+    }
+    return actual.join(u' ');
 }
 
 } // namespace kvdtest
