@@ -1,0 +1,99 @@
+#include "ScoreAndPrint.h"
+
+#include "ReportTexts.h"
+#include "WriteReport.h"
+
+#include "app/core/Session.h"
+#include "scoring/ScoringData.h"
+#include "scoring/ScoringKeys.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <filesystem>
+
+using namespace Qt::StringLiterals;
+
+namespace kvd {
+namespace {
+
+// Writes bytes to path through a temporary file beside it, so that path only ever holds a whole report.
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QString temporary = path + u".tmp"_s;
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = u"The report file %1 cannot be written: %2"_s.arg(QDir::toNativeSeparators(temporary),
+                                                                   file.errorString());
+        return false;
+    }
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const QString writeError = file.errorString();
+    file.close();
+    std::error_code code;
+    if (written)
+        std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
+                                std::filesystem::path(path.toStdU16String()), code);
+    if (!written || code) {
+        QFile::remove(temporary);
+        *error = u"The report file %1 cannot be written: %2"_s.arg(
+            QDir::toNativeSeparators(path), written ? QString::fromStdString(code.message()) : writeError);
+        return false;
+    }
+    return true;
+}
+
+ReportResult failed(const QString& reportPath, const QString& message)
+{
+    ReportResult result;
+    result.reportPath = reportPath;
+    result.message = message;
+    if (QFile::exists(reportPath) && !QFile::remove(reportPath))
+        result.message +=
+            u"\nThe earlier report file %1 could not be removed."_s.arg(QDir::toNativeSeparators(reportPath));
+    return result;
+}
+
+} // namespace
+
+bool LoadScoringData(const QString& programFolder, ScoringKeys& keys, ReportTexts& texts, QString* error)
+{
+    std::optional<ScoringKeys> loadedKeys =
+        loadScoringKeys(programFolderFile(programFolder, ScoringKeysFileName), error);
+    if (!loadedKeys)
+        return false;
+    std::optional<ReportTexts> loadedTexts = loadReportTexts(programFolder, error);
+    if (!loadedTexts)
+        return false;
+    keys = std::move(*loadedKeys);
+    texts = std::move(*loadedTexts);
+    return true;
+}
+
+ReportResult ScoreAndPrint(const ClientRecord& client, const QString& programFolder,
+                           const ReportOptions& options)
+{
+    const QString reportPath = QDir(programFolder).filePath(ReportFileName);
+    ScoringKeys keys;
+    ReportTexts texts;
+    QString error;
+    if (!LoadScoringData(programFolder, keys, texts, &error))
+        return failed(reportPath, error);
+
+    ScoringData data;
+    LoadClientForScoring(client, data);
+    ScoreScales(keys, data);
+    ComputePercentiles(keys, data);
+
+    const int recordNumber = options.recordNumber > 0 ? options.recordNumber : session().store.CurrentRecord;
+    const QByteArray report = WriteReport(data, keys, texts, recordNumber, options.summary);
+    if (!replaceFile(reportPath, report, &error))
+        return failed(reportPath, error);
+
+    ReportResult result;
+    result.ok = true;
+    result.reportPath = reportPath;
+    return result;
+}
+
+} // namespace kvd
