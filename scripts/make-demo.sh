@@ -1,17 +1,13 @@
 #!/usr/bin/env bash
-# Lays out a demonstration program folder DIR/program and data folder DIR/data (kept when they exist).
+# Builds the demonstration deployment from content/ into DIR/program (program folder) and DIR/data (data disk).
+# Running it again rebuilds the program folder and keeps the clients on the data disk. Narration clips are made
+# when espeak-ng is installed; extra arguments go to the builder (for example --no-narration).
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${KVD_BUILD_DIR:-$ROOT/build}"
-DEMO="${1:?usage: make-demo.sh DIR}"
+DEMO="${1:?usage: make-demo.sh DIR [--no-narration]}"
+shift
 
-mkdir -p "$DEMO/program" "$DEMO/data"
-"$BUILD_DIR/src/kvd-cli" create-databases --program-dir "$DEMO/program"
-if [ ! -e "$DEMO/program/kvd.ini" ]; then
-    printf '[Path]\r\nFilePath=%s\r\nSndPath=%s\r\n[Settings]\r\nNumLock=True\r\nPrintDOS=True\r\n' \
-        "../data" "sounds" >"$DEMO/program/kvd.ini"
-fi
-if [ ! -e "$DEMO/data/DATA401.KVD" ]; then
-    "$BUILD_DIR/src/kvd-cli" create-demo-clients --data-dir "$DEMO/data"
-fi
+"$BUILD_DIR/src/kvd-cli" build-deployment --content "$ROOT/content" \
+    --program-dir "$DEMO/program" --data-dir "$DEMO/data" "$@"
 echo "Demonstration deployment ready in $DEMO"

@@ -2,8 +2,10 @@
 //
 // Everything is read and checked first; only then is anything written, so bad content changes nothing. Each
 // generated file replaces its earlier version in one step, so the builder can be run again over a program
-// folder. The client file of the data disk is only ever filled when it holds no client yet.
+// folder; an existing kvd.ini only gets its two folder settings again. The client file of the data disk is only
+// ever filled when it holds no client yet.
 
+#include "app/core/IniFile.h"
 #include "cli/Commands.h"
 #include "cli/ContentFiles.h"
 #include "cli/DemoClientFile.h"
@@ -71,7 +73,7 @@ struct Deployment
     QList<TsvTable> tables; // language tables first
     QList<TextFile> textFiles;
     std::optional<QList<kvd::ClientRecord>> clients; // none when the content has no sample clients
-    QStringList settings;                            // kvd.ini
+    QString dataPathSetting;                         // [Path] FilePath of kvd.ini
     QString espeak;                                  // empty: no narration
     QList<LanguageClips> narration;
 };
@@ -161,9 +163,7 @@ bool loadSettings(const Options& options, Deployment& deployment, QString* error
                 .arg(nativePath(data), QString::number(SettingPathLength));
         return false;
     }
-    deployment.settings = {QStringLiteral("[Path]"),       QStringLiteral("FilePath=") + setting,
-                           QStringLiteral("SndPath=."),    QStringLiteral("[Settings]"),
-                           QStringLiteral("NumLock=True"), QStringLiteral("PrintDOS=True")};
+    deployment.dataPathSetting = setting;
     const QString bad = describeUnencodable(setting);
     if (!bad.isEmpty()) {
         *error = QStringLiteral("kvd.ini cannot name the data folder %1: Windows-1252 cannot hold %2")
@@ -229,6 +229,26 @@ bool writeScannedClientDatabase(const QString& path, QString* error)
     return true;
 }
 
+// A new kvd.ini gets the data and narration folders and the default options; in an existing one only the two
+// folders are set, so options chosen since (the secret code, Num Lock) stay as they are.
+bool writeSettings(const QString& path, const QString& dataPath, QString* error)
+{
+    if (!QFileInfo::exists(path)) {
+        return writeWindowsText(path,
+                                {QStringLiteral("[Path]"), QStringLiteral("FilePath=") + dataPath,
+                                 QStringLiteral("SndPath=."), QStringLiteral("[Settings]"),
+                                 QStringLiteral("NumLock=True"), QStringLiteral("PrintDOS=True")},
+                                error);
+    }
+    kvd::IniFile ini(path);
+    if (!ini.writeString(u"Path", u"FilePath", dataPath) ||
+        !ini.writeString(u"Path", u"SndPath", QStringLiteral("."))) {
+        *error = QStringLiteral("cannot update %1 (%2)").arg(nativePath(path), ini.lastError());
+        return false;
+    }
+    return true;
+}
+
 bool writeProgramFolder(const QString& programDir, const Deployment& deployment, QString* error)
 {
     const QDir dir(programDir);
@@ -243,7 +263,7 @@ bool writeProgramFolder(const QString& programDir, const Deployment& deployment,
         if (!writeWindowsText(dir.filePath(file.name), file.lines, error))
             return false;
     }
-    if (!writeWindowsText(dir.filePath(QStringLiteral("kvd.ini")), deployment.settings, error))
+    if (!writeSettings(dir.filePath(QStringLiteral("kvd.ini")), deployment.dataPathSetting, error))
         return false;
     QStringList tables;
     for (const TsvTable& table : deployment.tables)
