@@ -110,6 +110,10 @@ std::unique_ptr<QPrinter> openDefaultPrinter()
     auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     if (printer->outputFormat() != QPrinter::NativeFormat || !printer->isValid())
         return nullptr;
+    // QPrinter keeps its own A4 whenever the printer supports A4; the printer's default paper is what counts.
+    const QPageSize paper = info.defaultPageSize();
+    if (paper.isValid())
+        printer->setPageSize(paper);
     return printer;
 }
 
