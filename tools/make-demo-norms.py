@@ -634,7 +634,7 @@ def clients():
         **court(25, 2, 1, 1, 1, 0, 5, 3, 1, 1, 0, 0, 30),
         Answers=make_answers(33, lean(AL=0.3, DG=0.35, AS=0.25, VI=0.2, DI=0.3, JU=0.35, AD=0.25, CO=0.4,
                                       SE=0.4),
-                             [2, 3, 4, 1, 2, 4, 1, 1, 2, 2, 2, 1, 0, 1, 1, 3, 3, 3, 2], blanks),
+                             [2, 3, 4, 1, 2, 4, 1, 1, 2, 2, 2, 1, 1, 1, 1, 3, 3, 3, 2], blanks),
         timeseditted="0", DeleteFlag="0"),
         lambda r: r["pct"][1] < 90 and r["omitted"][9] > 4 and r["omitted"][10] > 4 and r["omitted"][7] > 4
         and sum(o > 4 for o in r["omitted"][1:]) == 3 and r["resp"][133] == 0 and r["resp"][140] == 0))
@@ -788,7 +788,7 @@ def check_content(problems):
     if len(rpt) != 111:
         problems.append("KVDRPT.TXT: %d lines, expected 111" % len(rpt))
     for item, text in zip((i for g in SIGNIFICANT for i in g), significant):
-        if not text.startswith("%d. " % item) or len(text) > 36:
+        if not text.startswith("%d. " % item) or len(text) > 35:
             problems.append("KVDRPT.TXT: significant-item line for item %d: %r" % (item, text))
     for j, item in enumerate(OPINION_ITEMS):
         for r in range(4):
@@ -796,8 +796,8 @@ def check_content(problems):
             if text != answers[item][r]:
                 problems.append("KVDRPT.TXT: opinion line for item %d answer %d is %r, the question table has %r"
                                 % (item, r + 1, text, answers[item][r]))
-            if len(text) > 36:
-                problems.append("KVDRPT.TXT: opinion text for item %d answer %d is over 36 characters"
+            if len(text) > 35:
+                problems.append("KVDRPT.TXT: opinion text for item %d answer %d is over 35 characters"
                                 % (item, r + 1))
     for name in PARAGRAPH_FILES:
         path = os.path.join(REPORT_DIR, name)
