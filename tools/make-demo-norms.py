@@ -142,7 +142,7 @@ GROUP_NAMES = [(sex, eth) for sex in (1, 2) for eth in (1, 2, 3)]
 def group_shift(scale, group):
     """A small, arbitrary shift of the curve per norm group (-0.21 .. +0.21 spreads), so that every group has its
     own table and a test can tell which table was used. It encodes no claim about any real group."""
-    return ((7 * scale + 3 * group) % 7 - 3) * 0.07
+    return ((2 * scale + 3 * group) % 7 - 3) * 0.07
 
 
 def normal_cdf(z):
@@ -682,7 +682,7 @@ def clients():
                                       SE=0.3),
                              [2, 1, 1, 1, 2, 2, 2, 1, 1, 1, 2, 1, 1, 1, 1, 4, 4, 2, 2],
                              fixed={1: 1, 17: 1, 30: 1, 42: 1, 53: 2, 66: 1, 80: 2,
-                                    9: 2, 22: 2, 36: 2, 47: 1, 59: 1, 72: 1, 88: 1}),
+                                    9: 2, 22: 2, 36: 2, 47: 1, 59: 1, 72: 2, 88: 1}),
         timeseditted="0", DeleteFlag="0"),
         lambda r: 90 <= r["pct"][1] <= 94 and all(o <= 4 for o in r["omitted"][1:])))
     return out
