@@ -2,8 +2,8 @@
 //
 // Everything is read and checked first; only then is anything written, so bad content changes nothing. Each
 // generated file replaces its earlier version in one step, so the builder can be run again over a program
-// folder; an existing kvd.ini only gets its two folder settings again. The client file of the data disk is only
-// ever filled when it holds no client yet.
+// folder; an existing kvd.ini only gets its two folder settings again. The client file of the data disk is
+// only ever filled when it holds no client yet.
 
 #include "app/core/IniFile.h"
 #include "cli/Commands.h"
@@ -173,29 +173,33 @@ bool loadSettings(const Options& options, Deployment& deployment, QString* error
     return true;
 }
 
+// The clip names of the tables are checked whether or not clips are made (a deployment with recorded clips
+// needs them as much); the instruction texts are only read when clips are made.
 bool loadNarration(const Options& options, Deployment& deployment, QString* error)
 {
     if (!options.narration) {
         say(QStringLiteral("Narration skipped (--no-narration)."));
-        return true;
-    }
-    deployment.espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
-    if (deployment.espeak.isEmpty()) {
-        say(QStringLiteral("Narration skipped: espeak-ng is not installed."));
-        return true;
+    } else {
+        deployment.espeak = QStandardPaths::findExecutable(QStringLiteral("espeak-ng"));
+        if (deployment.espeak.isEmpty())
+            say(QStringLiteral("Narration skipped: espeak-ng is not installed."));
     }
     const QDir questions(QDir(options.content).filePath(QStringLiteral("questions")));
     for (const TsvTable& table : deployment.tables) {
         if (!isLanguageTable(table.name()))
             continue;
-        const std::optional<QStringList> instructions = readInstructionTexts(
-            questions.filePath(table.name() + QStringLiteral("-instructions.txt")), error);
+        std::optional<QStringList> instructions = QStringList();
+        if (!deployment.espeak.isEmpty()) {
+            instructions = readInstructionTexts(
+                questions.filePath(table.name() + QStringLiteral("-instructions.txt")), error);
+        }
         if (!instructions)
             return false;
         const std::optional<QList<Clip>> clips = narrationClips(table, *instructions, error);
         if (!clips)
             return false;
-        deployment.narration.append({table.name(), *clips});
+        if (!deployment.espeak.isEmpty())
+            deployment.narration.append({table.name(), *clips});
     }
     return true;
 }

@@ -1,0 +1,178 @@
+// kvd-cli build-deployment as a tool: it can be run again over a deployment, works without narration, and
+// refuses bad content with a message naming the file before it writes anything.
+
+#include "BuilderRun.h"
+
+#include "app/core/IniFile.h"
+
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+int englishRowCount(const QString& database)
+{
+    int count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"builder-check"_s);
+        db.setDatabaseName(database);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(u"SELECT COUNT(*) FROM \"English\""_s) && query.next())
+            count = query.value(0).toInt();
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"builder-check"_s);
+    return count;
+}
+
+} // namespace
+
+class DeploymentBuilderTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void rebuildKeepsClientsAndOptions();
+    void narrationSkipped_data();
+    void narrationSkipped();
+    void badContentChangesNothing_data();
+    void badContentChangesNothing();
+};
+
+// A second run over the same folders replaces the generated files, leaves the data disk as it was and keeps
+// the options an operator set in kvd.ini.
+void DeploymentBuilderTest::rebuildKeepsClientsAndOptions()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(u"program"_s);
+    const QString data = dir.filePath(u"data"_s);
+    kvdtest::BuilderRun run = kvdtest::buildDeployment(kvdtest::contentSourceDir(), program, data, false);
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    const QByteArray clients = fileBytes(data + u"/DATA401.KVD"_s);
+    QVERIFY(!clients.isEmpty());
+
+    kvd::IniFile ini(program + u"/kvd.ini"_s);
+    QVERIFY(ini.writeString(u"Settings", u"SecretCode", u"Q"_s));
+    QVERIFY(ini.writeString(u"Path", u"FilePath", u"elsewhere"_s));
+    QVERIFY(writeBytes(program + u"/KVDB.TXT"_s, "damaged"));
+    const QByteArray changedClient = QByteArray(253, 'x');
+    QVERIFY(writeBytes(data + u"/DATA401.KVD"_s, changedClient + clients.mid(253)));
+
+    run = kvdtest::buildDeployment(kvdtest::contentSourceDir(), program, data, false);
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    QCOMPARE(fileBytes(data + u"/DATA401.KVD"_s), changedClient + clients.mid(253));
+    QVERIFY(run.out.contains(u"kept"_s));
+    QCOMPARE(ini.readString(u"Settings", u"SecretCode", QString()), u"Q"_s);
+    QCOMPARE(ini.readString(u"Path", u"FilePath", QString()), u"../data"_s);
+    QVERIFY(fileBytes(program + u"/KVDB.TXT"_s) != "damaged");
+    QCOMPARE(englishRowCount(program + u"/KVD32B.MDB"_s), 161);
+    QCOMPARE(QDir(program).entryList({u"*.new"_s}, QDir::AllEntries | QDir::Hidden), QStringList());
+}
+
+void DeploymentBuilderTest::narrationSkipped_data()
+{
+    QTest::addColumn<bool>("noNarrationOption");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("--no-narration") << true << qEnvironmentVariable("PATH") << u"(--no-narration)"_s;
+    QTest::newRow("no espeak-ng") << false << u"/nonexistent"_s << u"espeak-ng is not installed"_s;
+}
+
+void DeploymentBuilderTest::narrationSkipped()
+{
+    QFETCH(bool, noNarrationOption);
+    QFETCH(QString, path);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"PATH"_s, path);
+    QStringList arguments{u"--content"_s,     kvdtest::contentSourceDir(),
+                          u"--program-dir"_s, dir.filePath(u"program"_s),
+                          u"--data-dir"_s,    dir.filePath(u"data"_s)};
+    if (noNarrationOption)
+        arguments.append(u"--no-narration"_s);
+    const kvdtest::BuilderRun run = kvdtest::runBuilder(arguments, environment);
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    QVERIFY2(run.out.contains(u"Narration skipped"_s) && run.out.contains(message), qPrintable(run.out));
+    QVERIFY(QFileInfo(dir.filePath(u"program/KVD32B.MDB"_s)).isFile());
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"program/KVDTest"_s)));
+}
+
+void DeploymentBuilderTest::badContentChangesNothing_data()
+{
+    QTest::addColumn<QString>("file");    // in the content folder
+    QTest::addColumn<QString>("pattern"); // replaced once; empty: the file is removed
+    QTest::addColumn<QByteArray>("replacement");
+    QTest::addColumn<QStringList>("message"); // parts of the error message
+    QTest::newRow("character outside Windows-1252")
+        << u"report/KVDSE.TXT"_s << u"^"_s << u"Arrow \u2192 here\n"_s.toUtf8()
+        << QStringList{u"KVDSE.TXT line 1"_s, u"U+2192"_s};
+    QTest::newRow("not UTF-8") << u"report/KVDRPT.TXT"_s << u"^"_s << QByteArray("\xff\n")
+                               << QStringList{u"KVDRPT.TXT line 1"_s};
+    QTest::newRow("missing paragraph file")
+        << u"report/KVDSC.TXT"_s << QString() << QByteArray() << QStringList{u"KVDSC.TXT is missing"_s};
+    QTest::newRow("missing item") << u"questions/Spanish.tsv"_s << u"\\n100\\t[^\\n]*"_s << QByteArray()
+                                  << QStringList{u"Spanish.tsv holds 160 items"_s};
+    QTest::newRow("items out of order") << u"questions/English.tsv"_s << u"\\n5\\t"_s << QByteArray("\n6\t")
+                                        << QStringList{u"English.tsv line 6"_s, u"item 5"_s};
+    QTest::newRow("one clip for two texts")
+        << u"questions/English.tsv"_s << u"\\tQ130A1\\t"_s << QByteArray("\tTrue\t")
+        << QStringList{u"English.tsv line 131"_s, u"clip True"_s};
+    QTest::newRow("client value too long") << u"clients/demo-clients.tsv"_s << u"\\n[^\\t]*\\t"_s
+                                           << QByteArray("\nA name much too long for its field\t")
+                                           << QStringList{u"demo-clients.tsv line 2"_s, u"Name"_s};
+}
+
+// The run stops with one line naming the fault, and neither folder is created.
+void DeploymentBuilderTest::badContentChangesNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, pattern);
+    QFETCH(QByteArray, replacement);
+    QFETCH(QStringList, message);
+    QTemporaryDir dir;
+    const QString content = dir.filePath(u"content"_s);
+    QVERIFY(kvdtest::copyTree(kvdtest::contentSourceDir(), content));
+    const QString path = QDir(content).filePath(file);
+    if (pattern.isEmpty()) {
+        QVERIFY(QFile::remove(path));
+    } else {
+        QByteArray bytes = fileBytes(path);
+        const QRegularExpressionMatch match = QRegularExpression(pattern).match(QString::fromUtf8(bytes));
+        QVERIFY(match.hasMatch());
+        // The replacement goes in as bytes, so that it can hold bytes that are not UTF-8.
+        const qsizetype at = QString::fromUtf8(bytes).left(match.capturedStart()).toUtf8().size();
+        bytes.replace(at, match.captured().toUtf8().size(), replacement);
+        QVERIFY(writeBytes(path, bytes));
+    }
+    const QString program = dir.filePath(u"program"_s);
+    const QString data = dir.filePath(u"data"_s);
+    const kvdtest::BuilderRun run = kvdtest::buildDeployment(content, program, data, false);
+    QVERIFY(!run.ok());
+    for (const QString& part : message)
+        QVERIFY2(run.err.contains(part), qPrintable(run.err));
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QVERIFY(!QFileInfo::exists(program));
+    QVERIFY(!QFileInfo::exists(data));
+}
+
+QTEST_GUILESS_MAIN(DeploymentBuilderTest)
+#include "tst_deploymentbuilder.moc"
