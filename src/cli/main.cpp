@@ -8,14 +8,21 @@
 //   kvd-cli build-deployment --content DIR --program-dir P --data-dir D [--no-narration]
 //       builds a whole program folder P (databases, texts, kvd.ini, narration clips) from the text sources in
 //       DIR, and fills the data disk D with DIR's sample clients when it holds no clients yet.
+//   kvd-cli report --program-dir P --data-dir D (--record N | --all) [--summary] [--print] [--pdf FILE]
+//                  [--paper letter|a4]
+//       scores record N (or every record) of D/DATA401.KVD with the data files of P and writes P/REPORT.PRN;
+//       --all keeps each report as P/temp1, P/temp2, ...; --print prints on the default printer; --pdf
+//       renders the printed pages to FILE (FILE1.pdf, FILE2.pdf, ... with --all). Lists the files written.
 //
 // Exit code 0 on success; on failure one line on stderr and a non-zero exit code.
 
 #include "cli/Commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace kvdcli {
 
@@ -37,6 +44,7 @@ constexpr Command Commands[] = {
     {"create-databases", createDatabasesCommand},
     {"create-demo-clients", createDemoClientsCommand},
     {"build-deployment", buildDeploymentCommand},
+    {"report", reportCommand},
 };
 
 int usage()
@@ -54,7 +62,9 @@ int usage()
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app(kvdcli::needsGuiApplication(argc, argv)
+                                                    ? new QGuiApplication(argc, argv)
+                                                    : new QCoreApplication(argc, argv));
     QCoreApplication::setApplicationName(QStringLiteral("kvd-cli"));
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty() || arguments.first() == QLatin1String("--help"))

@@ -1,7 +1,7 @@
 // Printing on the system's default printer through a real print spooler: a private cupsd whose queues write
 // each job to a file (started by cups-test-queue.sh next to this file).
 
-#include "PdfTools.h"
+#include "CupsTestQueue.h"
 #include "app/ui/MessageBox.h"
 #include "reports/print/ReportPrinter.h"
 
@@ -17,39 +17,24 @@ class TestCupsQueue : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
-    QString m_script;
-    bool m_started = false;
-
-    QString lpstatJobs() { return kvdtest::runTool(QStringLiteral("lpstat"), {QStringLiteral("-o")}); }
+    kvdtest::CupsTestQueue m_cups;
 
 private Q_SLOTS:
     void initTestCase()
     {
         if (!kvdtest::havePdfTools())
             QSKIP("pdfinfo and pdftotext (poppler-utils) are not installed");
-        m_script = QFINDTESTDATA("cups-test-queue.sh");
-        QVERIFY(!m_script.isEmpty());
-        QProcess start;
-        start.start(QStringLiteral("/bin/sh"), {m_script, QStringLiteral("start"), m_dir.path(),
-                                                QString::number(QCoreApplication::applicationPid())});
-        QVERIFY(start.waitForFinished(30000));
-        const QString message = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
-        if (start.exitCode() == 2)
-            QSKIP(qPrintable(message));
-        QVERIFY2(start.exitCode() == 0, qPrintable(message));
-        m_started = true;
-        qputenv("CUPS_SERVER", QFile::encodeName(m_dir.filePath(QStringLiteral("cups.sock"))));
-        qunsetenv("LPDEST");
-        qunsetenv("PRINTER");
+        const QString script = QFINDTESTDATA("cups-test-queue.sh");
+        QVERIFY(!script.isEmpty());
+        bool notInstalled = false;
+        const QString problem = m_cups.start(script, &notInstalled);
+        if (notInstalled)
+            QSKIP(qPrintable(problem));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         MessageBox::setTestMode(true);
     }
 
-    void cleanupTestCase()
-    {
-        if (m_started)
-            QProcess::execute(QStringLiteral("/bin/sh"), {m_script, QStringLiteral("stop"), m_dir.path()});
-    }
+    void cleanupTestCase() { m_cups.stop(); }
 
     void printsEveryPageOnTheDefaultPrinter_data()
     {
@@ -67,17 +52,14 @@ private Q_SLOTS:
         QFETCH(QSizeF, paper);
         QFETCH(QMarginsF, margins);
         QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-d"), queue}), 0);
-        const QString output = m_dir.filePath(QStringLiteral("out/%1.out").arg(queue));
+        const QString output = m_cups.output(queue);
         QFile::remove(output);
 
         const QString report = QFINDTESTDATA("fixtures/REPORT.PRN");
         QVERIFY(PrintReportFile(nullptr, report));
         QCOMPARE(MessageBox::takeShown().size(), 0);
 
-        QDeadlineTimer deadline(60000);
-        while (!lpstatJobs().isEmpty() && !deadline.hasExpired())
-            QTest::qWait(100);
-        QVERIFY2(lpstatJobs().isEmpty(), "the print job did not finish within a minute");
+        QVERIFY2(kvdtest::CupsTestQueue::waitForJobs(), "the print job did not finish within a minute");
         QVERIFY2(QFile::exists(output), "the queue wrote no output");
 
         QCOMPARE(kvdtest::pdfPageCount(output), 4);
