@@ -24,7 +24,7 @@ bool isLineEnd(QChar c)
 }
 
 // Optional sign and decimal digits only, within 16 bits.
-std::optional<qint16> parseWholeNumber(const QString& text)
+std::optional<qint16> parseWholeNumber(QStringView text)
 {
     qsizetype i = 0;
     bool negative = false;
@@ -48,6 +48,16 @@ std::optional<qint16> parseWholeNumber(const QString& text)
     if (value > 32767)
         return std::nullopt;
     return qint16(value);
+}
+
+// Windows-1252 equals Latin-1 except in 0x80..0x9F; most data files hold none of those bytes. (The test
+// runs over the whole text without stopping early so that the compiler can vectorise it.)
+QString decodeText(const QByteArray& bytes)
+{
+    unsigned special = 0;
+    for (const char c : bytes)
+        special |= unsigned(static_cast<unsigned char>(c) - 0x80u < 0x20u);
+    return special ? cp1252::decode(bytes) : QString::fromLatin1(bytes);
 }
 
 } // namespace
@@ -75,7 +85,7 @@ std::optional<DataFileReader> DataFileReader::open(const QString& path, QString*
 }
 
 DataFileReader::DataFileReader(QByteArray bytes, QString fileName)
-    : m_text(cp1252::decode(bytes)), m_fileName(std::move(fileName))
+    : m_text(decodeText(bytes)), m_fileName(std::move(fileName))
 {
 }
 
@@ -90,19 +100,86 @@ bool DataFileReader::atEnd() const
 
 bool DataFileReader::readInt(qint16& value)
 {
-    QString text;
-    if (!readField(text, QStringLiteral("a number")))
+    if (!failed() && readPlainNumber(value))
+        return true;
+    QStringView text;
+    if (!readField(text, Expected::Number))
         return false;
     const std::optional<qint16> number = parseWholeNumber(text);
     if (!number)
-        return fail(QStringLiteral("\"%1\" is not a whole number from -32768 to 32767").arg(text));
+        return failNotANumber(text);
     value = *number;
+    return true;
+}
+
+bool DataFileReader::failNotANumber(QStringView text)
+{
+    return fail(u"\""_s + text.toString() + u"\" is not a whole number from -32768 to 32767"_s);
+}
+
+// The common case in one pass: blanks and line ends, an optional sign, digits, blanks, then a delimiter or
+// the end of the file. Anything else (a quote, a letter, a number beyond 16 bits, the end of the file before
+// the number) leaves the reader as it was for the general path, which also words the errors.
+bool DataFileReader::readPlainNumber(qint16& value)
+{
+    const auto* text = reinterpret_cast<const char16_t*>(m_text.constData());
+    const qsizetype size = m_text.size();
+    qsizetype pos = m_pos;
+    int line = m_line;
+    auto lineEndAt = [&](qsizetype i) {
+        if (text[i] == u'\n')
+            return i + 1;
+        if (text[i] != u'\r')
+            return i;
+        return i + 1 < size && text[i + 1] == u'\n' ? i + 2 : i + 1;
+    };
+    while (pos < size) {
+        if (text[pos] == u' ' || text[pos] == u'\t') {
+            ++pos;
+        } else if (const qsizetype next = lineEndAt(pos); next != pos) {
+            pos = next;
+            ++line;
+        } else {
+            break;
+        }
+    }
+    const int itemLine = line;
+    const bool negative = pos < size && text[pos] == u'-';
+    if (pos < size && (text[pos] == u'-' || text[pos] == u'+'))
+        ++pos;
+    const qsizetype firstDigit = pos;
+    int number = 0;
+    for (; pos < size && text[pos] >= u'0' && text[pos] <= u'9' && number <= 32768; ++pos)
+        number = number * 10 + (text[pos] - u'0');
+    if (pos == firstDigit || number > (negative ? 32768 : 32767))
+        return false;
+    while (pos < size && (text[pos] == u' ' || text[pos] == u'\t'))
+        ++pos;
+    if (pos < size) {
+        if (text[pos] == u',') {
+            ++pos;
+        } else if (const qsizetype next = lineEndAt(pos); next != pos) {
+            pos = next;
+            ++line;
+        } else {
+            return false;
+        }
+    }
+    m_pos = pos;
+    m_line = line;
+    m_itemLine = itemLine;
+    ++m_itemNumber;
+    value = qint16(negative ? -number : number);
     return true;
 }
 
 bool DataFileReader::readString(QString& value)
 {
-    return readField(value, QStringLiteral("a text"));
+    QStringView text;
+    if (!readField(text, Expected::Text))
+        return false;
+    value = text.toString();
+    return true;
 }
 
 bool DataFileReader::readLine(QString& line)
@@ -110,7 +187,7 @@ bool DataFileReader::readLine(QString& line)
     if (failed())
         return false;
     if (atEndOfFile())
-        return failAtEnd(QStringLiteral("a line"));
+        return failAtEnd(Expected::Line);
     ++m_itemNumber;
     m_itemLine = m_line;
     const qsizetype start = m_pos;
@@ -121,7 +198,7 @@ bool DataFileReader::readLine(QString& line)
     return true;
 }
 
-bool DataFileReader::readField(QString& value, const QString& expected)
+bool DataFileReader::readField(QStringView& value, Expected expected)
 {
     if (failed())
         return false;
@@ -131,26 +208,28 @@ bool DataFileReader::readField(QString& value, const QString& expected)
     ++m_itemNumber;
     m_itemLine = m_line;
 
-    const qsizetype size = m_text.size();
-    if (m_text.at(m_pos) == u'"') {
-        const qsizetype start = ++m_pos;
-        while (m_pos < size && m_text.at(m_pos) != u'"' && !isLineEnd(m_text.at(m_pos)))
-            ++m_pos;
-        value = m_text.mid(start, m_pos - start);
-        if (m_pos < size && m_text.at(m_pos) == u'"')
-            ++m_pos;
-        while (m_pos < size && m_text.at(m_pos) != u',' && !isLineEnd(m_text.at(m_pos)))
-            ++m_pos;
+    const QStringView text(m_text);
+    const qsizetype size = text.size();
+    qsizetype pos = m_pos;
+    auto endsField = [&text](qsizetype i) { return text[i] == u',' || isLineEnd(text[i]); };
+    if (text[pos] == u'"') {
+        const qsizetype start = ++pos;
+        while (pos < size && text[pos] != u'"' && !isLineEnd(text[pos]))
+            ++pos;
+        value = text.sliced(start, pos - start);
+        while (pos < size && !endsField(pos))
+            ++pos;
     } else {
-        const qsizetype start = m_pos;
-        while (m_pos < size && m_text.at(m_pos) != u',' && !isLineEnd(m_text.at(m_pos)))
-            ++m_pos;
-        qsizetype end = m_pos;
-        while (end > start && isBlank(m_text.at(end - 1)))
+        const qsizetype start = pos;
+        while (pos < size && !endsField(pos))
+            ++pos;
+        qsizetype end = pos;
+        while (end > start && isBlank(text[end - 1]))
             --end;
-        value = m_text.mid(start, end - start);
+        value = text.sliced(start, end - start);
     }
-    if (m_pos < size && m_text.at(m_pos) == u',')
+    m_pos = pos;
+    if (pos < size && text[pos] == u',')
         ++m_pos;
     else
         consumeLineEnd();
@@ -185,10 +264,13 @@ bool DataFileReader::consumeLineEnd()
     return true;
 }
 
-bool DataFileReader::failAtEnd(const QString& expected)
+bool DataFileReader::failAtEnd(Expected expected)
 {
+    const QString what = expected == Expected::Number ? u"a number"_s
+                         : expected == Expected::Text ? u"a text"_s
+                                                      : u"a line"_s;
     if (!failed())
-        m_error = m_fileName + u": the file ends where "_s + expected + u" was expected (field "_s +
+        m_error = m_fileName + u": the file ends where "_s + what + u" was expected (field "_s +
                   QString::number(m_itemNumber + 1) + u")."_s;
     return false;
 }

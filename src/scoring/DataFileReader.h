@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -47,10 +48,15 @@ public:
     bool fail(const QString& problem);
 
 private:
-    bool readField(QString& value, const QString& expected);
+    enum class Expected { Number, Text, Line };
+
+    // The field's text stays valid until the next read.
+    bool readField(QStringView& value, Expected expected);
     void skipBlanksAndLineEnds();
     bool consumeLineEnd();
-    bool failAtEnd(const QString& expected);
+    bool failAtEnd(Expected expected);
+    bool failNotANumber(QStringView text);
+    bool readPlainNumber(qint16& value);
 
     QString m_text;
     QString m_fileName;

@@ -72,8 +72,9 @@ void LoadClientForScoring(const ClientRecord& client, ScoringData& data)
     }
 
     data.Response[0] = 0;
+    const QString answers = client.get(Field::Answers);
     for (int item = 1; item <= ClientRecord::AnswerCount; ++item) {
-        const QChar c = client.answer(item);
+        const QChar c = answers.at(item - 1);
         data.Response[item] = InRange(c.unicode(), u'0', u'4') ? qint16(c.unicode() - u'0') : qint16(0);
     }
 }

@@ -25,17 +25,22 @@ public:
 private:
     bool number(qint16& value) { return m_in.readInt(value); }
 
-    bool ranged(qint16& value, int low, int high, const QString& what)
+    bool ranged(qint16& value, int low, int high, QLatin1StringView what)
     {
         if (!number(value))
             return false;
         if (!InRange(value, low, high))
-            return m_in.fail(u"%1 %2 is outside %3..%4"_s.arg(what).arg(value).arg(low).arg(high));
+            return outside(value, low, high, what);
         return true;
     }
 
-    bool item(qint16& value) { return ranged(value, 1, ItemCount, u"the item number"_s); }
-    bool percentile(qint16& value) { return ranged(value, 0, 100, u"the percentile"_s); }
+    bool outside(int value, int low, int high, QLatin1StringView what)
+    {
+        return m_in.fail(u"%1 %2 is outside %3..%4"_s.arg(what).arg(value).arg(low).arg(high));
+    }
+
+    bool item(qint16& value) { return ranged(value, 1, ItemCount, "the item number"_L1); }
+    bool percentile(qint16& value) { return ranged(value, 0, 100, "the percentile"_L1); }
 
     template <std::size_t N> bool items(std::array<qint16, N>& list, int count)
     {
@@ -63,7 +68,7 @@ private:
         for (int group = 0; group < NormGroupCount; ++group) {
             for (int scale = 1; scale <= 8; ++scale) {
                 NormTable& table = keys.Norms[group][scale];
-                if (!ranged(table.Highest, 0, ScoringKeys::MaxNormScore, u"the highest raw score"_s))
+                if (!ranged(table.Highest, 0, ScoringKeys::MaxNormScore, "the highest raw score"_L1))
                     return false;
                 for (int raw = 1; raw <= table.Highest; ++raw) {
                     if (!percentile(table.Percentile[raw]))
@@ -97,7 +102,7 @@ private:
     {
         for (int scale = 1; scale <= 8; ++scale) {
             qint16 count = 0;
-            if (!ranged(count, 0, ScoringKeys::MaxScaleItems, u"the number of items of a scale"_s))
+            if (!ranged(count, 0, ScoringKeys::MaxScaleItems, "the number of items of a scale"_L1))
                 return false;
             QList<qint16>& list = keys.ScaleItemList[scale];
             list.clear();

@@ -82,6 +82,11 @@ private Q_SLOTS:
             << QStringList{
                    u"1"_s, u"2"_s,
                    u"error: TEST.TXT, line 3: \"x2\" is not a whole number from -32768 to 32767 (field 3)."_s};
+        QTest::newRow("line count over mixed line ends")
+            << QByteArray("1 \r2\t\r\n\r\n x") << u"iii"_s
+            << QStringList{
+                   u"1"_s, u"2"_s,
+                   u"error: TEST.TXT, line 4: \"x\" is not a whole number from -32768 to 32767 (field 3)."_s};
         QTest::newRow("decimal where a number is due")
             << QByteArray("1.5") << u"i"_s
             << QStringList{
