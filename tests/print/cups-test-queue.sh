@@ -79,11 +79,12 @@ CONF
 
     for paper in letter a4; do
         case $paper in letter) size=Letter ;; a4) size=A4 ;; esac
+        # lpadmin warns that drivers are deprecated; its messages go to the log.
         lpadmin -p "kvd-$paper" -E -v "file://$dir/out/kvd-$paper.out" -P "$PPD" \
-            -o printer-error-policy=abort-job -o PageSize=$size ||
-            { stop "$dir"; die "cannot add the queue kvd-$paper"; }
+            -o printer-error-policy=abort-job -o PageSize=$size 2>>"$dir/log/lpadmin.out" ||
+            { stop "$dir"; die "cannot add the queue kvd-$paper: $(tail -n 1 "$dir/log/lpadmin.out")"; }
     done
-    lpadmin -d kvd-letter || { stop "$dir"; die "cannot make kvd-letter the default queue"; }
+    lpadmin -d kvd-letter 2>>"$dir/log/lpadmin.out" || { stop "$dir"; die "cannot make kvd-letter the default queue"; }
 
     if [ -n "$owner" ]; then
         # Stops the spooler when the owner ends, should it not stop it itself.
