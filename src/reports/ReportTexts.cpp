@@ -1,9 +1,15 @@
 #include "ReportTexts.h"
 
+#include "ReportWriter.h"
+
+#include "records/Windows1252.h"
 #include "scoring/DataFileReader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -12,24 +18,79 @@ namespace {
 
 constexpr int UnusedLineCount = 4;
 
-std::optional<QStringList> readTextFile(const QString& programFolder, const QString& name, QString* error)
+// Calls visit(line) for each line of bytes until it returns false. Lines end at CR LF, CR or LF.
+template <typename Visit> void forEachLine(QByteArrayView bytes, Visit visit)
 {
-    std::optional<DataFileReader> reader =
-        DataFileReader::open(programFolderFile(programFolder, name), error);
-    if (!reader)
-        return std::nullopt;
-    return readAllLines(*reader);
+    const char* pos = bytes.data();
+    const char* const end = pos + bytes.size();
+    while (pos < end) {
+        auto lineEnd = static_cast<const char*>(std::memchr(pos, '\n', end - pos));
+        if (!lineEnd)
+            lineEnd = end;
+        const char* next = lineEnd + 1;
+        if (auto cr = static_cast<const char*>(std::memchr(pos, '\r', lineEnd - pos))) {
+            next = cr + 1 < end && cr[1] == '\n' ? cr + 2 : cr + 1;
+            lineEnd = cr;
+        }
+        if (!visit(QByteArrayView(pos, lineEnd - pos)))
+            return;
+        pos = next;
+    }
+}
+
+// One line of Windows-1252 text. The bytes 0x80-0x9F are the only ones that differ from Latin-1.
+QString decodeLine(QByteArrayView bytes)
+{
+    QString line(bytes.size(), Qt::Uninitialized);
+    auto out = reinterpret_cast<char16_t*>(line.data());
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = byte - 0x80u < 0x20u ? cp1252::decode(QByteArray(1, c)).at(0).unicode() : byte;
+    }
+    return line;
+}
+
+// The whole file; on failure *error names it.
+std::optional<QByteArray> readFile(const QString& programFolder, const QString& name, QString* error)
+{
+    QString path = programFolder + u'/' + name;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) && !file.exists()) {
+        path = programFolderFile(programFolder, name); // the name in another letter case
+        file.setFileName(path);
+        file.open(QIODevice::ReadOnly);
+    }
+    if (file.isOpen()) {
+        QByteArray bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return bytes;
+    }
+    if (error) {
+        *error = file.exists() ? u"The file %1 cannot be read: %2"_s.arg(QDir::toNativeSeparators(path),
+                                                                         file.errorString())
+                               : u"The file %1 was not found."_s.arg(QDir::toNativeSeparators(path));
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 QStringList ReportTexts::paragraph(int scale, const QString& marker) const
 {
-    const QStringList& lines = ParagraphFile.at(scale);
-    const qsizetype markerLine = lines.indexOf(marker);
-    if (markerLine < 0)
-        return {};
-    return linesBeforeEnd(lines, markerLine + 1);
+    const QByteArray markerBytes = toWindows1252(marker);
+    bool inSection = false;
+    QStringList lines;
+    forEachLine(ParagraphBytes.at(scale), [&](QByteArrayView line) {
+        if (!inSection) {
+            inSection = line == markerBytes;
+            return true;
+        }
+        if (line == "END")
+            return false;
+        lines.append(decodeLine(line));
+        return true;
+    });
+    return lines;
 }
 
 bool readReportTextFile(DataFileReader& reader, ReportTexts& texts)
@@ -48,12 +109,13 @@ bool readReportTextFile(DataFileReader& reader, ReportTexts& texts)
     return !reader.failed();
 }
 
-QStringList readAllLines(DataFileReader& reader)
+QStringList textLines(QByteArrayView bytes)
 {
     QStringList lines;
-    QString line;
-    while (!reader.atEndOfFile() && reader.readLine(line))
-        lines.append(line);
+    forEachLine(bytes, [&](QByteArrayView line) {
+        lines.append(decodeLine(line));
+        return true;
+    });
     return lines;
 }
 
@@ -65,36 +127,43 @@ QStringList linesBeforeEnd(const QStringList& lines, qsizetype from)
     return lines.mid(from, end - from);
 }
 
-std::optional<ReportTexts> loadReportTexts(const QString& programFolder, QString* error)
+std::optional<ReportTexts> loadReportTexts(const QString& programFolder, QString* error, ParagraphLines lines)
 {
     ReportTexts texts;
-    std::optional<DataFileReader> reader =
-        DataFileReader::open(programFolderFile(programFolder, ReportTextFileName), error);
-    if (!reader)
+    std::optional<QByteArray> bytes = readFile(programFolder, ReportTextFileName, error);
+    if (!bytes)
         return std::nullopt;
-    if (!readReportTextFile(*reader, texts)) {
+    DataFileReader reader(std::move(*bytes), ReportTextFileName);
+    if (!readReportTextFile(reader, texts)) {
         if (error)
-            *error = reader->error();
+            *error = reader.error();
         return std::nullopt;
     }
 
-    std::optional<QStringList> lines = readTextFile(programFolder, TruthParagraphFileName, error);
-    if (!lines)
+    bytes = readFile(programFolder, TruthParagraphFileName, error);
+    if (!bytes)
         return std::nullopt;
-    texts.TruthParagraph = linesBeforeEnd(*lines);
+    forEachLine(*bytes, [&](QByteArrayView line) {
+        if (line == "END")
+            return false;
+        texts.TruthParagraph.append(decodeLine(line));
+        return true;
+    });
 
     for (int s = 1; s <= ScaleCount; ++s) {
-        lines = readTextFile(programFolder, paragraphFileName(s), error);
-        if (!lines)
+        bytes = readFile(programFolder, paragraphFileName(s), error);
+        if (!bytes)
             return std::nullopt;
-        texts.ParagraphFile[s] = std::move(*lines);
+        texts.ParagraphBytes[s] = std::move(*bytes);
+        if (lines == ParagraphLines::Split)
+            texts.ParagraphFile[s] = textLines(texts.ParagraphBytes[s]);
     }
     return texts;
 }
 
 QString programFolderFile(const QString& programFolder, const QString& name)
 {
-    const QString path = QDir(programFolder).filePath(name);
+    const QString path = programFolder + u'/' + name;
     if (QFileInfo::exists(path))
         return path;
     const QStringList matches = QDir(programFolder).entryList({name}, QDir::Files);

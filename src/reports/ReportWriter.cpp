@@ -14,7 +14,7 @@ ReportWriter& ReportWriter::at(int column)
         ++m_continuationLines;
     }
     if (m_line.size() < target)
-        m_line.append(QString(target - m_line.size(), u' '));
+        m_line.resize(target, u' ');
     return *this;
 }
 
@@ -38,9 +38,11 @@ ReportWriter& ReportWriter::number(int value)
 
 void ReportWriter::endLine()
 {
+    if (m_lines.capacity() - m_lines.size() < m_line.size() + 2)
+        m_lines.reserve(qMax(2 * m_lines.capacity(), qsizetype(32768)));
     m_lines.append(m_line);
     m_lines.append(u"\r\n"_s);
-    m_line.clear();
+    m_line.truncate(0); // keeps its buffer for the next line
 }
 
 void ReportWriter::formFeed()
@@ -52,7 +54,30 @@ void ReportWriter::formFeed()
 
 QByteArray ReportWriter::bytes() const
 {
-    return cp1252::encode(m_lines);
+    return toWindows1252(m_lines);
+}
+
+QByteArray toWindows1252(const QString& text)
+{
+    // Nearly every character is plain ASCII or Latin-1, which map to their own byte; only the rest needs the
+    // code page's table.
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
+    auto in = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = in + text.size();
+    for (; in < end; ++in) {
+        const char16_t c = *in;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *out++ = char(c);
+        } else if (QChar::isHighSurrogate(c) && in + 1 < end && QChar::isLowSurrogate(in[1])) {
+            *out++ = '?'; // nothing outside the Basic Multilingual Plane is in the code page
+            ++in;
+        } else {
+            *out++ = cp1252::encode(QString(QChar(c))).at(0);
+        }
+    }
+    bytes.truncate(out - bytes.constData());
+    return bytes;
 }
 
 QString numberText(int value)

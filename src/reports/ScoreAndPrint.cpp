@@ -31,7 +31,11 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
     const QString writeError = file.errorString();
     file.close();
     std::error_code code;
+    // The earlier report goes first: replacing a file by renaming makes some file systems write the new one
+    // to disk at once, which costs more than the whole report.
     if (written)
+        std::filesystem::remove(std::filesystem::path(path.toStdU16String()), code);
+    if (written && !code)
         std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
                                 std::filesystem::path(path.toStdU16String()), code);
     if (!written || code) {
@@ -62,7 +66,7 @@ bool LoadScoringData(const QString& programFolder, ScoringKeys& keys, ReportText
         loadScoringKeys(programFolderFile(programFolder, ScoringKeysFileName), error);
     if (!loadedKeys)
         return false;
-    std::optional<ReportTexts> loadedTexts = loadReportTexts(programFolder, error);
+    std::optional<ReportTexts> loadedTexts = loadReportTexts(programFolder, error, ParagraphLines::Skip);
     if (!loadedTexts)
         return false;
     keys = std::move(*loadedKeys);

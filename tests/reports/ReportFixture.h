@@ -15,7 +15,7 @@ namespace kvdtest {
 using namespace Qt::StringLiterals;
 
 // Paragraph file of a scale: every section has `lines` lines "<scale>/<marker> k".
-inline QStringList paragraphFile(int scale, int lines)
+inline QByteArray paragraphFile(int scale, int lines)
 {
     QStringList file;
     for (const QString& marker :
@@ -25,7 +25,7 @@ inline QStringList paragraphFile(int scale, int lines)
             file.append(u"S%1/%2 %3"_s.arg(scale).arg(marker).arg(k));
         file.append(u"END"_s);
     }
-    return file;
+    return file.join(u"\r\n"_s).toLatin1() + "\r\n";
 }
 
 inline kvd::ReportTexts reportTexts(int paragraphLines = 3)
@@ -33,7 +33,7 @@ inline kvd::ReportTexts reportTexts(int paragraphLines = 3)
     kvd::ReportTexts texts;
     for (int s = 1; s <= kvd::ScaleCount; ++s) {
         texts.ScaleName[s] = u"Scale%1"_s.arg(s);
-        texts.ParagraphFile[s] = paragraphFile(s, paragraphLines);
+        texts.ParagraphBytes[s] = paragraphFile(s, paragraphLines);
     }
     texts.RangeName = {u""_s, u"LOW"_s, u"MEDIUM"_s, u"PROBLEM"_s, u"MAXIMUM"_s};
     for (int i = 1; i <= kvd::ScoringKeys::SignificantItemCount; ++i)

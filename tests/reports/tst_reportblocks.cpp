@@ -118,7 +118,7 @@ private Q_SLOTS:
     void emptyParagraphLineKeepsItsIndent()
     {
         BlockRun run(10);
-        run.texts.ParagraphFile[1] = QStringList{u"LOW"_s, u"one"_s, u""_s, u"END"_s};
+        run.texts.ParagraphBytes[1] = "LOW\r\none\r\n\r\nEND\r\n";
         ScaleParagraph(run.report, 1);
         QCOMPARE(run.lines().mid(1), QStringList({u"        one"_s, QString(8, u' ')}));
     }

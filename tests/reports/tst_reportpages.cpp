@@ -50,7 +50,7 @@ private Q_SLOTS:
         QFETCH(QString, lastOnPage2);
         QFETCH(QString, line3OfPage3);
         ReportTexts texts = reportTexts();
-        texts.ParagraphFile[1] = paragraphFile(1, paragraphLines);
+        texts.ParagraphBytes[1] = paragraphFile(1, paragraphLines);
         const QList<QStringList> report = pages(writeReport(scoringData(), texts));
         QVERIFY(report.size() >= 3);
         QCOMPARE(report[1].last(), lastOnPage2);
@@ -60,7 +60,7 @@ private Q_SLOTS:
     void pageDigitOfLongReport()
     {
         ReportTexts texts = reportTexts();
-        texts.ParagraphFile[1] = paragraphFile(1, 600);
+        texts.ParagraphBytes[1] = paragraphFile(1, 600);
         const QList<QStringList> report = pages(writeReport(scoringData(), texts));
         QVERIFY(report.size() >= 12);
         for (int page = 2; page <= report.size(); ++page) {
