@@ -1,0 +1,152 @@
+// ScoreAndPrint with real data files: a report replaces REPORT.PRN only when it is complete, and a failure
+// leaves no REPORT.PRN that could be taken for this client's.
+#include "TestSupport.h"
+
+#include "app/core/Session.h"
+#include "records/ClientRecord.h"
+#include "reports/ScoreAndPrint.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace kvd;
+
+namespace {
+
+const QByteArray OldReport = "an earlier client's report\r\n";
+
+class ProgramFolder
+{
+public:
+    ProgramFolder()
+    {
+        const QDir program(QFINDTESTDATA("golden/program"));
+        for (const QString& name : program.entryList(QDir::Files))
+            QFile::copy(program.filePath(name), path(name));
+        kvdtest::writeFile(path(u"REPORT.PRN"_s), OldReport);
+    }
+    QString path(const QString& name = {}) const
+    {
+        return name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
+    }
+    QByteArray report() const { return kvdtest::readFile(path(u"REPORT.PRN"_s)); }
+    bool leftoverTemporary() const { return QFile::exists(path(u"REPORT.PRN.tmp"_s)); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+ClientRecord validClient()
+{
+    return ClientRecord::fromBytes(kvdtest::readFile(QFINDTESTDATA("golden/valid/client.dat")));
+}
+
+} // namespace
+
+class ScoreAndPrintTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void replacesTheEarlierReport()
+    {
+        ProgramFolder program;
+        const ReportResult result = ScoreAndPrint(validClient(), program.path(), {false, 3});
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QVERIFY(result.message.isEmpty());
+        const QByteArray report = program.report();
+        QVERIFY(report.startsWith("\r\n                              NORVANE\r\n"));
+        QVERIFY(report.endsWith("       151-161  3333333333 3\r\n\r\n")); // no summary
+        QVERIFY(!program.leftoverTemporary());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("keepBytes"); // -1: remove the file
+        QTest::newRow("scoring data missing") << u"KVDB.TXT"_s << -1;
+        QTest::newRow("scoring data short") << u"KVDB.TXT"_s << 3000;
+        QTest::newRow("report texts missing") << u"KVDRPT.TXT"_s << -1;
+        QTest::newRow("report texts short") << u"KVDRPT.TXT"_s << 1500;
+        QTest::newRow("invalid-test paragraph missing") << u"KVDTRU.TXT"_s << -1;
+        QTest::newRow("paragraph file missing") << u"KVDSE.TXT"_s << -1;
+    }
+
+    void failures()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, keepBytes);
+        ProgramFolder program;
+        if (keepBytes < 0)
+            QVERIFY(QFile::remove(program.path(file)));
+        else
+            kvdtest::writeFile(program.path(file), kvdtest::readFile(program.path(file)).left(keepBytes));
+
+        const ReportResult result = ScoreAndPrint(validClient(), program.path(), {true, 3});
+        QVERIFY(!result.ok);
+        QVERIFY2(result.message.contains(file), qPrintable(result.message));
+        QVERIFY(!QFile::exists(program.path(u"REPORT.PRN"_s)));
+        QVERIFY(!program.leftoverTemporary());
+    }
+
+    void reportFileCannotBeWritten()
+    {
+        ProgramFolder program;
+        QVERIFY(QDir().mkdir(program.path(u"REPORT.PRN.tmp"_s))); // the report cannot be written beside it
+        const ReportResult result = ScoreAndPrint(validClient(), program.path(), {false, 3});
+        QVERIFY(!result.ok);
+        QVERIFY2(result.message.contains(u"REPORT.PRN"_s), qPrintable(result.message));
+        QVERIFY(!QFile::exists(program.path(u"REPORT.PRN"_s)));
+    }
+
+    void paragraphFileWithoutMarkersStillReports()
+    {
+        ProgramFolder program;
+        kvdtest::writeFile(program.path(u"KVDVA.TXT"_s), "no markers in this file\r\n");
+        const ReportResult result = ScoreAndPrint(validClient(), program.path(), {false, 3});
+        QVERIFY2(result.ok, qPrintable(result.message));
+        const QByteArray report = program.report();
+        QVERIFY(report.contains("       Truthfulness SCALE: LOW RISK RANGE"));
+        QVERIFY(!report.contains("VA LOW line"));
+        QVERIFY(!report.contains("no markers"));
+    }
+
+    void programFilesInLowerCase()
+    {
+        ProgramFolder program;
+        const QDir dir(program.path());
+        for (const QString& name : dir.entryList({u"*.TXT"_s}, QDir::Files))
+            QVERIFY(QFile::rename(dir.filePath(name), dir.filePath(name.toLower())));
+        const ReportResult result = ScoreAndPrint(validClient(), program.path(), {false, 3});
+        QVERIFY2(result.ok, qPrintable(result.message));
+    }
+
+    void testNumberFromTheCurrentRecord()
+    {
+        ProgramFolder program;
+        session().store.CurrentRecord = 9;
+        const ReportResult result = ScoreAndPrint(validClient(), program.path());
+        session().store.CurrentRecord = 0;
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QVERIFY(program.report().contains("DATE   (TEST #9)\r\n"));
+    }
+
+    void responsesOutsideTheScaleAreUnanswered()
+    {
+        ProgramFolder program;
+        ClientRecord client = validClient();
+        client.setAnswer(1, u'X'); // section 1: listed as 0, not T
+        client.setAnswer(100, u'7');
+        client.setAnswer(101, u' ');
+        const ReportResult result = ScoreAndPrint(client, program.path(), {false, 3});
+        QVERIFY2(result.ok, qPrintable(result.message));
+        const QByteArray report = program.report();
+        QVERIFY(report.contains("         1- 50  0FFFFFFFFF TTTTTTTTFF"));
+        QVERIFY(report.contains(" 1141111440 \r\n       101-150  0111411414 "));
+    }
+};
+
+QTEST_GUILESS_MAIN(ScoreAndPrintTest)
+#include "tst_scoreandprint.moc"
