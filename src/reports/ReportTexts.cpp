@@ -50,10 +50,15 @@ QString decodeLine(QByteArrayView bytes)
     return line;
 }
 
+QString folderFile(const QString& folder, const QString& name)
+{
+    return folder.isEmpty() ? name : folder + u'/' + name;
+}
+
 // The whole file; on failure *error names it.
 std::optional<QByteArray> readFile(const QString& programFolder, const QString& name, QString* error)
 {
-    QString path = programFolder + u'/' + name;
+    QString path = folderFile(programFolder, name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) && !file.exists()) {
         path = programFolderFile(programFolder, name); // the name in another letter case
@@ -163,7 +168,7 @@ std::optional<ReportTexts> loadReportTexts(const QString& programFolder, QString
 
 QString programFolderFile(const QString& programFolder, const QString& name)
 {
-    const QString path = programFolder + u'/' + name;
+    const QString path = folderFile(programFolder, name);
     if (QFileInfo::exists(path))
         return path;
     const QStringList matches = QDir(programFolder).entryList({name}, QDir::Files);

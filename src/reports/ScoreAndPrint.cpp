@@ -23,8 +23,8 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
     const QString temporary = path + u".tmp"_s;
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = u"The report file %1 cannot be written: %2"_s.arg(QDir::toNativeSeparators(temporary),
-                                                                   file.errorString());
+        *error = u"The report file %1 cannot be written: %2 (%3)"_s.arg(
+            QDir::toNativeSeparators(path), file.errorString(), QDir::toNativeSeparators(temporary));
         return false;
     }
     const bool written = file.write(bytes) == bytes.size() && file.flush();
