@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace kvd;
@@ -107,10 +109,18 @@ int main(int argc, char** argv)
     for (const QString& name : from.entryList(QDir::Files))
         QFile::copy(from.filePath(name), folder.filePath(name));
 
+    // Other programs on the machine make single runs noisy: each batch runs several times, and the median
+    // and the best run are shown.
     run(folder.path(), 5); // warm the file cache
-    for (const int clients : {50, 1000}) {
-        const double ms = run(folder.path(), clients);
-        std::printf("%5d clients: %8.1f ms in all, %.3f ms per client\n", clients, ms, ms / clients);
+    for (const auto& [clients, repeats] : {std::pair{50, 21}, std::pair{1000, 5}}) {
+        std::vector<double> ms;
+        for (int i = 0; i < repeats; ++i)
+            ms.push_back(run(folder.path(), clients));
+        std::sort(ms.begin(), ms.end());
+        const double median = ms[ms.size() / 2];
+        std::printf(
+            "%5d clients: median %7.1f ms in all, %.3f ms per client (best %.3f ms per client, %d runs)\n",
+            clients, median, median / clients, ms.front() / clients, repeats);
     }
     steps(folder.path(), 1000);
     return 0;
