@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QWidget;
+
+namespace kvd {
+
+struct StorageError;
+
+// The title of the message boxes that carry the application's name.
+QString applicationTitle();
+
+// The common arrangement of a data-entry window: the frame of fields with the menu-button panels below it,
+// centred across the window and raised above its centre, and the help line along the bottom.
+void layOutEntryWindow(QDialog* window, QWidget* frame, const QList<QWidget*>& buttonPanels,
+                       QLabel* msgPanel);
+
+// Tells the supervisor that the client could not be written to the client file, with the error, and what
+// to do now.
+void reportSaveFailure(QWidget* parent, const StorageError& error, const QString& whatNext);
+
+} // namespace kvd

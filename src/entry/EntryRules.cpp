@@ -1,0 +1,164 @@
+#include "entry/EntryRules.h"
+
+#include "records/CourtValues.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace kvd {
+
+namespace {
+
+struct ListTest
+{
+    int position;
+    QLatin1StringView keyLetters;
+};
+
+// The tests of each list in the order they are tried.
+const QList<ListTest>& listTests(ChoiceList list)
+{
+    static const QList<ListTest> gender = {
+        {1, QLatin1StringView("M")}, {2, QLatin1StringView("F")}, {0, QLatin1StringView("N")}};
+    static const QList<ListTest> race = {{1, QLatin1StringView("C")},  {2, QLatin1StringView("B")},
+                                         {3, QLatin1StringView("H")},  {4, QLatin1StringView("A")},
+                                         {5, QLatin1StringView("NA")}, {6, QLatin1StringView("O")},
+                                         {0, QLatin1StringView("N/")}};
+    static const QList<ListTest> marital = {{1, QLatin1StringView("SI")}, {2, QLatin1StringView("M")},
+                                            {3, QLatin1StringView("D")},  {4, QLatin1StringView("SE")},
+                                            {5, QLatin1StringView("W")},  {0, QLatin1StringView("N")}};
+    switch (list) {
+    case ChoiceList::Gender:
+        return gender;
+    case ChoiceList::Race:
+        return race;
+    case ChoiceList::Marital:
+        break;
+    }
+    return marital;
+}
+
+// The integer value of the digits at text[from .. from+length); -1 when any of them is not a digit.
+int digitsAt(const QString& text, int from, int length)
+{
+    int value = 0;
+    for (int i = from; i < from + length; ++i) {
+        const QChar c = text.at(i);
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+bool isSeparator(QChar c)
+{
+    return c == u'/' || c == u'-' || c == u'.';
+}
+
+} // namespace
+
+bool GoodDate(const QString& text)
+{
+    if (text.size() != 10 || !isSeparator(text.at(2)) || text.at(5) != text.at(2))
+        return false;
+    const int month = digitsAt(text, 0, 2);
+    const int day = digitsAt(text, 3, 2);
+    const int year = digitsAt(text, 6, 4);
+    if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1890 || year > 2000)
+        return false;
+    if ((month == 4 || month == 6 || month == 9 || month == 11) && day > 30)
+        return false;
+    if (month == 2 && day > 29)
+        return false;
+    return QDate(year, month, day).isValid();
+}
+
+const QStringList& listEntries(ChoiceList list)
+{
+    static const QStringList gender = {QStringLiteral("N/A"), QStringLiteral("Male"),
+                                       QStringLiteral("Female")};
+    static const QStringList race = {QStringLiteral("N/A"),   QStringLiteral("Caucasian"),
+                                     QStringLiteral("Black"), QStringLiteral("Hispanic"),
+                                     QStringLiteral("Asian"), QStringLiteral("Native American"),
+                                     QStringLiteral("Other")};
+    static const QStringList marital = {QStringLiteral("N/A"),       QStringLiteral("Single"),
+                                        QStringLiteral("Married"),   QStringLiteral("Divorced"),
+                                        QStringLiteral("Separated"), QStringLiteral("Widowed")};
+    switch (list) {
+    case ChoiceList::Gender:
+        return gender;
+    case ChoiceList::Race:
+        return race;
+    case ChoiceList::Marital:
+        break;
+    }
+    return marital;
+}
+
+int matchListEntry(ChoiceList list, const QString& text)
+{
+    const QString upper = text.toUpper();
+    for (const ListTest& test : listTests(list)) {
+        if (text == QString::number(test.position) || upper.startsWith(test.keyLetters))
+            return test.position;
+    }
+    return -1;
+}
+
+int listPosition(ChoiceList list, const QString& text)
+{
+    return int(listEntries(list).indexOf(text));
+}
+
+QString formatEducation(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed == u"n" || trimmed == u"N")
+        return QStringLiteral("N");
+    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    if (!number.match(trimmed).hasMatch())
+        return text;
+    return QString::number(static_cast<long long>(std::round(trimmed.toDouble())));
+}
+
+QString formatDateOfBirth(const QString& text)
+{
+    static const QRegularExpression date(QStringLiteral("^(\\d{1,2})([/.-])(\\d{1,2})\\2(\\d{4})$"));
+    const QRegularExpressionMatch match = date.match(text.trimmed());
+    if (!match.hasMatch())
+        return text;
+    const QDate value(match.captured(4).toInt(), match.captured(1).toInt(), match.captured(3).toInt());
+    return value.isValid() ? value.toString(QStringLiteral("MM/dd/yyyy")) : text;
+}
+
+CourtCheck checkCourtValue(int field, const QString& text)
+{
+    if (text == u"n" || text == u"N")
+        return CourtCheck::Pass;
+    const double value = numericValue(text);
+    if (field == 1)
+        return value > 4 && value <= 99 ? CourtCheck::Pass : CourtCheck::OutOfRange;
+    const double maximum = field == MonthsLeftToServeField ? 999 : 99;
+    if (text != u"0" && !(value > 0 && value <= maximum))
+        return CourtCheck::OutOfRange;
+    if (field == MonthsLeftToServeField && (value > 99 || !courtValueFits(field, text)))
+        return CourtCheck::MonthsTooLarge;
+    return CourtCheck::Pass;
+}
+
+QString courtValueToStored(int field, const QString& text)
+{
+    if (field == MonthsLeftToServeField)
+        return TextToStored(text);
+    return QString::number(CountToStored(text));
+}
+
+bool courtValueFits(int field, const QString& text)
+{
+    return courtValueToStored(field, text).size() <= 2;
+}
+
+} // namespace kvd

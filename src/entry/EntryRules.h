@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The rules of the data-entry windows that need no window: the date of birth, the three selection lists,
+// the education and date formats and the court-history values.
+namespace kvd {
+
+// A date of birth typed as mm/dd/yyyy: an existing calendar date whose month (characters 1-2) is 1..12,
+// day (characters 4-5) 1..31 within the month's length, and year (characters 7-10) 1890..2000. The two
+// separators are "/" (or "-" or "."), the same both times.
+bool GoodDate(const QString& text);
+
+// The selection lists of the client information; an entry's position is the code stored in the record.
+enum class ChoiceList { Gender, Race, Marital };
+
+const QStringList& listEntries(ChoiceList list);
+// The entry a typed text stands for, tested in the list's own order: the text equals the entry's position
+// digit, or the upper-cased text starts with the entry's key letters (Gender: M, F, N; Race: C, B, H, A, NA,
+// O, N/; Marital: SI, M, D, SE, W, N). -1 when no test passes.
+int matchListEntry(ChoiceList list, const QString& text);
+// Position of the entry whose text is exactly text; -1 when text names no entry.
+int listPosition(ChoiceList list, const QString& text);
+
+// Years of education as stored: a number without leading zeros (rounded when it has decimals); "N" for a
+// lone n or N; any other text unchanged.
+QString formatEducation(const QString& text);
+// A date the entry understands (m/d/yyyy, with "/", "-" or "."), as "mm/dd/yyyy"; any other text unchanged.
+QString formatDateOfBirth(const QString& text);
+
+// Court-history fields are numbered 1 to 13 in their entry order; 13 is the months left to serve.
+inline constexpr int CourtFieldCount = 13;
+inline constexpr int MonthsLeftToServeField = 13;
+
+enum class CourtCheck {
+    Pass,
+    OutOfRange,    // not N and not in the field's range
+    MonthsTooLarge // months above 99 (or a text longer than the two characters the record holds)
+};
+
+// The Enter check of court field 1..13 on the trimmed text: N; field 1 a number above 4 and at most 99;
+// fields 2-12 "0" or a number above 0 and at most 99; field 13 "0" or a number above 0 and at most 999,
+// of which the record can hold only 0 to 99 as at most two characters.
+CourtCheck checkCourtValue(int field, const QString& text);
+// True when the stored form of text (CountToStored, TextToStored for field 13) fits the two characters of
+// the record field.
+bool courtValueFits(int field, const QString& text);
+// The stored form of a court field: fields 1-12 the decimal text of CountToStored, field 13 TextToStored.
+QString courtValueToStored(int field, const QString& text);
+
+} // namespace kvd
