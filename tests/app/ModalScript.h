@@ -27,6 +27,7 @@ public:
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
         m_timer.start();
+        QTimer::singleShot(TimeLimitMs, this, [this] { m_timedOut = true; });
     }
 
     ModalScript& then(Step step)
@@ -40,11 +41,17 @@ public:
     // The object names of the windows the steps ran against, in order.
     QStringList seen() const { return m_seen; }
     QStringList unexpected() const { return m_unexpected; }
+    bool timedOut() const { return m_timedOut; }
 
 private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
+        if (m_timedOut) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            return;
+        }
         if (!modal || !modal->isVisible() || modal->property(SeenMark).toBool())
             return;
         modal->setProperty(SeenMark, true);
@@ -55,15 +62,18 @@ private:
             return;
         }
         m_seen.append(modal->objectName());
-        const Step step = m_steps.takeFirst();
-        step(modal);
+        // Not run from the polling timer itself: a step that opens the next modal window runs a nested event
+        // loop, in which a timer whose slot is still running never fires again.
+        QTimer::singleShot(0, modal, [step = m_steps.takeFirst(), modal] { step(modal); });
     }
 
     static constexpr const char* SeenMark = "kvdtestModalSeen";
+    static constexpr int TimeLimitMs = 20000;
     QTimer m_timer;
     QList<Step> m_steps;
     QStringList m_seen;
     QStringList m_unexpected;
+    bool m_timedOut = false;
 };
 
 } // namespace kvdtest

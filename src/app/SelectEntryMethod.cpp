@@ -1,0 +1,209 @@
+#include "app/SelectEntryMethod.h"
+
+#include "app/SecretCode.h"
+#include "app/core/Session.h"
+#include "app/ui/MenuChoices.h"
+#include "app/ui/MessageBox.h"
+#include "app/ui/WindowHelpers.h"
+#include "entry/ClientInfoForm.h"
+#include "entry/CourtHistoryForm.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace kvd {
+
+namespace {
+
+struct MethodEntry
+{
+    int index;
+    const char* caption;
+    const char* help;
+};
+
+constexpr MethodEntry MethodEntries[] = {
+    {SelectEntryMethodWindow::AdministerTest, "Administer Test to Client",
+     "Onscreen Presentation. Enter client information then present the test on the computer."},
+    {SelectEntryMethodWindow::EnterFromAnswerSheet, "Enter Test Data from Answer Sheet",
+     "Paper-Pencil Presentation. Manually enter test information from completed answer sheet."},
+    {SelectEntryMethodWindow::ScanAnswerSheet, "Scan Answer Sheet",
+     "Optical Scanner Presentation. Scan completed answer sheet."},
+    {SelectEntryMethodWindow::ReviewScannedSheets, "Review Scanned Answer Sheets",
+     "Continue the review of scanned answer sheets."},
+    {SelectEntryMethodWindow::CancelNewClient, "Cancel New Client Entry",
+     "Cancel. Do not enter a new client. Return to Main Menu."},
+};
+
+QString notAvailableText(bool clientBegun, const char* what)
+{
+    QString text = QString::fromLatin1(what) + QStringLiteral(" is not available yet.");
+    if (clientBegun)
+        text += QStringLiteral("\n\nThe new client has not been stored.");
+    return text;
+}
+
+} // namespace
+
+SelectEntryMethodWindow::SelectEntryMethodWindow(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmSelectEntryMethod"));
+    setWindowTitle(QStringLiteral("Entry Method"));
+    buildUi();
+}
+
+void SelectEntryMethodWindow::buildUi()
+{
+    m_lblClientName = new QLabel(this);
+    m_lblClientName->setObjectName(QStringLiteral("lblClientName"));
+    m_lblClientName->setTextFormat(Qt::PlainText);
+    m_lblClientName->setAlignment(Qt::AlignCenter);
+    m_msgPanel = createMsgPanel(this);
+
+    m_fraSelectMethod = new QGroupBox(QStringLiteral("Select Client Data Entry Method"), this);
+    m_fraSelectMethod->setObjectName(QStringLiteral("fraSelectMethod"));
+    auto* methods = new QVBoxLayout(m_fraSelectMethod);
+    m_menu = new MenuChoices(this, m_msgPanel, CancelNewClient);
+    for (const MethodEntry& entry : MethodEntries) {
+        m_menu->addChoice(entry.index, QString::fromLatin1(entry.caption), QString::fromLatin1(entry.help),
+                          m_fraSelectMethod);
+        methods->addWidget(m_menu->panel(entry.index));
+    }
+    connect(m_menu, &MenuChoices::chosen, this, &SelectEntryMethodWindow::onChoice);
+
+    // Scanning needs the scanner layer, which the program does not have yet: no scanner, no scanning.
+    m_menu->button(ScanAnswerSheet)->setEnabled(false);
+    m_menu->button(ReviewScannedSheets)->setEnabled(false);
+    m_menu->panel(ReviewScannedSheets)->hide();
+
+    m_frBlank = new QFrame(this);
+    m_frBlank->setObjectName(QStringLiteral("frBlank"));
+    m_methodArea = new QStackedLayout;
+    m_methodArea->addWidget(m_fraSelectMethod);
+    m_methodArea->addWidget(m_frBlank);
+
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addLayout(m_methodArea);
+    row->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblClientName);
+    layout->addStretch();
+    layout->addLayout(row);
+    layout->addStretch();
+    layout->addWidget(m_msgPanel);
+    setMinimumSize(560, 420);
+}
+
+void SelectEntryMethodWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_menu->reset();
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    if (!(windowState() & Qt::WindowMaximized))
+        CenterWindow(this);
+    m_menu->button(AdministerTest)->setFocus(Qt::OtherFocusReason);
+}
+
+void SelectEntryMethodWindow::onChoice(int index)
+{
+    const QPushButton* button = m_menu->button(index);
+    if (!button || !button->isEnabled() || !button->isVisibleTo(this))
+        return;
+    switch (index) {
+    case AdministerTest:
+        runOnScreenChain();
+        break;
+    case EnterFromAnswerSheet:
+        runPaperChain();
+        break;
+    case ScanAnswerSheet:
+        runScanChain();
+        break;
+    default:
+        break;
+    }
+    accept();
+}
+
+// Client information, then court history, for a new client; true when both ended with "Information OK".
+bool SelectEntryMethodWindow::runClientEntry()
+{
+    WorkflowFlags& flags = session().flags;
+    flags.StepCompleted = false;
+    {
+        ClientInfoForm form(this);
+        form.exec();
+    }
+    if (!flags.StepCompleted)
+        return false;
+    flags.StepCompleted = false;
+    {
+        CourtHistoryForm form(this);
+        form.exec();
+    }
+    return flags.StepCompleted;
+}
+
+void SelectEntryMethodWindow::runOnScreenChain()
+{
+    if (!runClientEntry())
+        return;
+    if (!runLaterStep(LaterStep::TestPresentation))
+        return;
+    // The test is over and the client stored: only the supervisor may take the program back from here.
+    m_msgPanel->setText(QStringLiteral("Enter Secret Code to continue."));
+    while (!AskSecretCode(this)) {
+    }
+}
+
+void SelectEntryMethodWindow::runPaperChain()
+{
+    if (!runClientEntry())
+        return;
+    runLaterStep(LaterStep::ResponseGrid);
+}
+
+void SelectEntryMethodWindow::runScanChain()
+{
+    runLaterStep(LaterStep::ScanBatch);
+}
+
+bool SelectEntryMethodWindow::runLaterStep(LaterStep step)
+{
+    switch (step) {
+    case LaterStep::TestPresentation:
+        dropNewClient();
+        MessageBox::show(this, QStringLiteral("Norvane"), notAvailableText(true, "The on-screen test"),
+                         MessageBox::Information);
+        break;
+    case LaterStep::ResponseGrid:
+        dropNewClient();
+        MessageBox::show(this, QStringLiteral("Norvane"),
+                         notAvailableText(true, "Entering answers from an answer sheet"),
+                         MessageBox::Information);
+        break;
+    case LaterStep::ScanBatch:
+        MessageBox::show(this, QStringLiteral("Norvane"), notAvailableText(false, "Scanning answer sheets"),
+                         MessageBox::Information);
+        break;
+    }
+    session().flags.StepCompleted = false;
+    return false;
+}
+
+// Leaves the new client unstored, as cancelling a chained window does: its work slot is blanked.
+void SelectEntryMethodWindow::dropNewClient()
+{
+    ClientStore& store = session().store;
+    if (store.CurrentRecord == store.RecordCount + 1)
+        store.ClearCurrentClient();
+    store.CurrentRecord = 1;
+}
+
+} // namespace kvd

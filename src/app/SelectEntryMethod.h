@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QStackedLayout;
+
+namespace kvd {
+
+class MenuChoices;
+
+// The first window of "Add New Client": the supervisor chooses how the new client's answers are collected
+// (on screen, keyed from a paper answer sheet, or scanned) and the window runs that chain of windows, then
+// closes. A chain that is left early (a window cancelled) stores nothing; the work slot of the new client is
+// dropped and reused by the next one.
+class SelectEntryMethodWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Choice {
+        AdministerTest = 0,
+        EnterFromAnswerSheet = 1,
+        ScanAnswerSheet = 2,
+        ReviewScannedSheets = 3, // kept hidden: the scanned-sheet review is not part of the program yet
+        CancelNewClient = 4
+    };
+
+    explicit SelectEntryMethodWindow(QWidget* parent = nullptr);
+
+protected:
+    // The steps of the chains that windows yet to come will take: language choice and the on-screen test,
+    // the response grid of a paper answer sheet, and the scan batch. Each returns true when its window was
+    // completed (the client then has been stored by it). Until those windows exist the step tells the
+    // supervisor so, drops the new client begun in the work slot and returns false.
+    enum class LaterStep { TestPresentation, ResponseGrid, ScanBatch };
+    virtual bool runLaterStep(LaterStep step);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildUi();
+    void onChoice(int index);
+    void runOnScreenChain();
+    void runPaperChain();
+    void runScanChain();
+    bool runClientEntry();
+    void dropNewClient();
+
+    MenuChoices* m_menu = nullptr;
+    QGroupBox* m_fraSelectMethod = nullptr;
+    QFrame* m_frBlank = nullptr;
+    QStackedLayout* m_methodArea = nullptr;
+    QLabel* m_lblClientName = nullptr;
+    QLabel* m_msgPanel = nullptr;
+    bool m_loaded = false;
+};
+
+} // namespace kvd

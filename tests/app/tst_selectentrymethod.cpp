@@ -1,0 +1,339 @@
+#include "AppFixture.h"
+#include "ClientSamples.h"
+#include "ModalScript.h"
+#include "app/SelectEntryMethod.h"
+#include "app/ui/MenuChoices.h"
+#include "records/ClientStore.h"
+
+#include <QComboBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using kvd::Field;
+using kvd::MessageBox;
+using kvd::SelectEntryMethodWindow;
+using kvd::session;
+
+namespace {
+
+QPushButton* button(QWidget* window, int i)
+{
+    return window->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice_%1").arg(i));
+}
+
+void press(QWidget* window, int i)
+{
+    QTest::keyClick(button(window, i), Qt::Key_Return);
+}
+
+// Types into the focused field and presses Enter, the way the supervisor moves through a form.
+void enterInFocus(const QString& text)
+{
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClicks(focus, text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// Types into the prompt's field, Enter, and Enter again on "Information OK".
+void confirmInFocus(const QString& text)
+{
+    enterInFocus(text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// Ann Lee's client information, typed field by field, then "Information OK".
+void typeClientInformation(QWidget* form)
+{
+    QCOMPARE(form->objectName(), QStringLiteral("frmClientInfo"));
+    for (const char* text : {"Ann Lee", "12345", "34", "2", "3", "12", "1", "02/29/1996"})
+        enterInFocus(QString::fromLatin1(text));
+    QCOMPARE(QApplication::focusWidget(), button(form, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+// Thirteen court-history values, then "Information OK".
+void typeCourtHistory(QWidget* form)
+{
+    QCOMPARE(form->objectName(), QStringLiteral("frmCourtHistory"));
+    for (const char* text : {"16", "3", "2", "1", "n", "0", "7", "4", "1", "2", "0", "1", "24"})
+        enterInFocus(QString::fromLatin1(text));
+    QCOMPARE(QApplication::focusWidget(), button(form, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+}
+
+kvd::ClientRecord annLee()
+{
+    kvd::ClientRecord record;
+    const QList<std::pair<Field, const char*>> values = {
+        {Field::Name, "Ann Lee"},
+        {Field::IDNumber, "12345"},
+        {Field::Age, "34"},
+        {Field::GENDER, "2"},
+        {Field::Race, "3"},
+        {Field::Education, "12"},
+        {Field::MaritalStatus, "1"},
+        {Field::DateOfBirth, "02/29/1996"},
+        {Field::AgeAtFirstArrest, "16"},
+        {Field::FelonyArrests, "3"},
+        {Field::TimeonProbation, "2"},
+        {Field::ProbationRevocations, "1"},
+        {Field::TimesonParole, "-1"},
+        {Field::ParoleRevocations, "0"},
+        {Field::TimesArrested, "7"},
+        {Field::YearsinJailorPrison, "4"},
+        {Field::AlcoholArrests, "1"},
+        {Field::DrugArrests, "2"},
+        {Field::DuiOrDwiArrests, "0"},
+        {Field::EscapeAttempts, "1"},
+        {Field::MonthsLeftToServe, "24"},
+        {Field::timeseditted, "0"},
+        {Field::DeleteFlag, "0"},
+    };
+    for (const auto& [field, value] : values)
+        record.set(field, QString::fromLatin1(value));
+    record.set(Field::TodayDate, QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
+    record.set(Field::Answers, QString(kvd::ClientRecord::AnswerCount, u'0'));
+    return record;
+}
+
+// The entry-method window with the windows of later steps replaced: it notes what the chain handed over
+// (the step and the work slot at that moment) and can pretend the later window was completed.
+class ProbedWindow : public SelectEntryMethodWindow
+{
+public:
+    using SelectEntryMethodWindow::SelectEntryMethodWindow;
+
+    bool completeLaterSteps = false;
+    QList<int> steps;
+    QByteArray slotAtHandOver;
+    int currentAtHandOver = -1;
+
+protected:
+    bool runLaterStep(LaterStep step) override
+    {
+        steps.append(int(step));
+        const kvd::ClientStore& store = session().store;
+        currentAtHandOver = store.CurrentRecord;
+        slotAtHandOver = store.slot(store.CurrentRecord).bytes();
+        if (!completeLaterSteps)
+            return SelectEntryMethodWindow::runLaterStep(step);
+        session().flags.StepCompleted = true;
+        return true;
+    }
+};
+
+constexpr int TestPresentationStep = 0;
+constexpr int ResponseGridStep = 1;
+
+} // namespace
+
+class TestSelectEntryMethod : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<kvdtest::ProgramFixture> m_fixture;
+    QByteArray m_fileBefore;
+
+    // Two clients on file, loaded as at start-up.
+    void loadTwoClients()
+    {
+        kvdtest::writeFile(m_fixture->clientFile(),
+                           kvdtest::completeClients({QStringLiteral("Bob"), QStringLiteral("Cy")}));
+        QVERIFY(session().store.LoadClients(m_fixture->dataDir()).ok());
+        m_fileBefore = kvdtest::readFile(m_fixture->clientFile());
+    }
+    void verifyNothingStored()
+    {
+        QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), m_fileBefore);
+        QCOMPARE(session().store.RecordCount, 2);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        kvdtest::resetProgramState();
+        m_fixture = std::make_unique<kvdtest::ProgramFixture>();
+        loadTwoClients();
+    }
+    void cleanup() { m_fixture.reset(); }
+
+    void showsTheMethodsWithTheirHelpLines()
+    {
+        SelectEntryMethodWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Entry Method"));
+        QCOMPARE(window.findChild<QGroupBox*>(QStringLiteral("fraSelectMethod"))->title(),
+                 QStringLiteral("Select Client Data Entry Method"));
+
+        auto* help = window.findChild<QLabel*>(QStringLiteral("MsgPanel"));
+        const QList<std::pair<int, QString>> expected = {
+            {0, QStringLiteral("Onscreen Presentation. Enter client information then present the test on the "
+                               "computer.")},
+            {1, QStringLiteral("Paper-Pencil Presentation. Manually enter test information from completed "
+                               "answer sheet.")},
+            {4, QStringLiteral("Cancel. Do not enter a new client. Return to Main Menu.")},
+        };
+        for (const auto& [index, text] : expected) {
+            button(&window, index)->setFocus();
+            QCOMPARE(help->text(), text);
+            QCOMPARE(kvd::menuPanelColor(&window, index), QColor(0, 255, 255));
+        }
+        QCOMPARE(button(&window, 0)->text(), QStringLiteral("Administer Test to Client"));
+        QCOMPARE(button(&window, 1)->text(), QStringLiteral("Enter Test Data from Answer Sheet"));
+        QCOMPARE(button(&window, 2)->text(), QStringLiteral("Scan Answer Sheet"));
+        QCOMPARE(button(&window, 4)->text(), QStringLiteral("Cancel New Client Entry"));
+
+        // No scanner layer yet: scanning is offered but not usable, the review is not offered at all.
+        QVERIFY(!button(&window, 2)->isEnabled());
+        QVERIFY(!button(&window, 3)->isVisible());
+        button(&window, 1)->setFocus();
+        QTest::keyClick(button(&window, 1), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), button(&window, 4));
+        press(&window, 2);
+        QVERIFY(window.isVisible());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    void cancelClosesAndStoresNothing_data()
+    {
+        QTest::addColumn<bool>("closeWindow");
+        QTest::newRow("Cancel New Client Entry") << false;
+        QTest::newRow("window closed") << true;
+    }
+    void cancelClosesAndStoresNothing()
+    {
+        QFETCH(bool, closeWindow);
+        const QByteArray slotBefore = session().store.slot(3).bytes();
+        SelectEntryMethodWindow window;
+        kvdtest::ModalScript script;
+        script.then([closeWindow](QWidget* modal) {
+            if (closeWindow)
+                modal->close();
+            else
+                press(modal, SelectEntryMethodWindow::CancelNewClient);
+        });
+        window.exec();
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        verifyNothingStored();
+        QCOMPARE(session().store.CurrentRecord, 1);
+        QCOMPARE(session().store.slot(3).bytes(), slotBefore);
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    // Cancelling a chained window ends the chain: nothing is written and no later step is reached.
+    void cancelledEntryWindowEndsTheChain_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("inCourtHistory");
+        QTest::newRow("on screen, client information") << 0 << false;
+        QTest::newRow("on screen, court history") << 0 << true;
+        QTest::newRow("paper, client information") << 1 << false;
+        QTest::newRow("paper, court history") << 1 << true;
+    }
+    void cancelledEntryWindowEndsTheChain()
+    {
+        QFETCH(int, method);
+        QFETCH(bool, inCourtHistory);
+        ProbedWindow window;
+        kvdtest::ModalScript script;
+        script.then([method](QWidget* modal) { press(modal, method); });
+        if (inCourtHistory)
+            script.then(typeClientInformation);
+        script.then([](QWidget* modal) { press(modal, 1); }); // "Cancel Input"
+        window.exec();
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(window.steps.isEmpty());
+        QVERIFY(!session().flags.StepCompleted);
+        verifyNothingStored();
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        if (inCourtHistory) {
+            QCOMPARE(session().store.CurrentRecord, 1);
+            QCOMPARE(session().store.slot(3).bytes(), kvd::ClientRecord().bytes());
+        }
+    }
+
+    // The whole entry of a new client up to the window that collects the answers.
+    void entryChainFillsTheWorkSlotAndStopsWhereAnswersBegin_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<int>("laterStep");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("on screen") << 0 << TestPresentationStep
+                                   << QStringLiteral("The on-screen test is not available yet.\n\n"
+                                                     "The new client has not been stored.");
+        QTest::newRow("paper") << 1 << ResponseGridStep
+                               << QStringLiteral(
+                                      "Entering answers from an answer sheet is not available yet.\n\n"
+                                      "The new client has not been stored.");
+    }
+    void entryChainFillsTheWorkSlotAndStopsWhereAnswersBegin()
+    {
+        QFETCH(int, method);
+        QFETCH(int, laterStep);
+        QFETCH(QString, notice);
+        ProbedWindow window;
+        kvdtest::ModalScript script;
+        script.then([method](QWidget* modal) { press(modal, method); })
+            .then(typeClientInformation)
+            .then(typeCourtHistory);
+        window.exec();
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(window.steps, QList<int>{laterStep});
+        QCOMPARE(window.currentAtHandOver, 3);
+        QCOMPARE(window.slotAtHandOver, annLee().bytes());
+
+        // Nobody took over: the supervisor is told, and the new client is dropped without a trace on disk.
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, notice);
+        verifyNothingStored();
+        QCOMPARE(session().store.CurrentRecord, 1);
+        QCOMPARE(session().store.slot(3).bytes(), kvd::ClientRecord().bytes());
+        QVERIFY(!window.isVisible());
+    }
+
+    // After a completed on-screen test only the secret code leads back; a cancelled prompt comes again.
+    void completedTestIsGuardedByTheSecretCode()
+    {
+        ProbedWindow window;
+        window.completeLaterSteps = true;
+        QString helpLine;
+        kvdtest::ModalScript script;
+        script.then([](QWidget* modal) { press(modal, 0); })
+            .then(typeClientInformation)
+            .then(typeCourtHistory)
+            .then([&](QWidget* prompt) {
+                QCOMPARE(prompt->objectName(), QStringLiteral("frmMyInputBox"));
+                helpLine = window.findChild<QLabel*>(QStringLiteral("MsgPanel"))->text();
+                press(prompt, 1);
+            })
+            .then([](QWidget*) { confirmInFocus(QStringLiteral("x")); })
+            .then([](QWidget*) { confirmInFocus(QStringLiteral("k")); });
+        window.exec();
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.seen(),
+                 (QStringList{QStringLiteral("frmSelectEntryMethod"), QStringLiteral("frmClientInfo"),
+                              QStringLiteral("frmCourtHistory"), QStringLiteral("frmMyInputBox"),
+                              QStringLiteral("frmMyInputBox"), QStringLiteral("frmMyInputBox")}));
+        QCOMPARE(helpLine, QStringLiteral("Enter Secret Code to continue."));
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Incorrect Secret Code"));
+        QVERIFY(!window.isVisible());
+    }
+};
+
+QTEST_MAIN(TestSelectEntryMethod)
+#include "tst_selectentrymethod.moc"
