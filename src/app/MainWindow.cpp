@@ -3,6 +3,7 @@
 #include "app/AboutWindow.h"
 #include "app/DriveSelect.h"
 #include "app/Logo.h"
+#include "app/SelectEntryMethod.h"
 #include "app/StartupErrors.h"
 #include "app/core/ProgramFolder.h"
 #include "app/core/Session.h"
@@ -10,6 +11,8 @@
 #include "app/ui/MessageBox.h"
 #include "app/ui/NumLock.h"
 #include "app/ui/WindowHelpers.h"
+#include "entry/ClientInfoForm.h"
+#include "entry/CourtHistoryForm.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -319,11 +322,36 @@ void MainWindow::runEditWorkflow()
     m_returnFlag = false;
     flags.MenuActive = false;
     m_menuFrame->hide();
-    notAvailableYet();
+    runEditChain();
     m_returnFlag = true;
     m_menuFrame->show();
     flags.MenuActive = true;
     activationHandling();
+}
+
+// Client information, court history and the answers of the current client, each step only after the one
+// before ended with "Information OK". Each window writes the client itself when confirmed.
+void MainWindow::runEditChain()
+{
+    WorkflowFlags& flags = session().flags;
+    flags.StepCompleted = false;
+    {
+        ClientInfoForm form(this);
+        form.exec();
+    }
+    if (!flags.StepCompleted)
+        return;
+    flags.StepCompleted = false;
+    {
+        CourtHistoryForm form(this);
+        form.exec();
+    }
+    if (!flags.StepCompleted)
+        return;
+    MessageBox::show(this, QStringLiteral("Norvane"),
+                     QStringLiteral("The client's information and court history have been saved.\n\n"
+                                    "Editing the answers is not available yet."),
+                     MessageBox::Information);
 }
 
 void MainWindow::runAddWorkflow()
@@ -342,7 +370,10 @@ void MainWindow::runAddWorkflow()
     flags.ScanMode = false;
     flags.MenuActive = false;
     m_menuFrame->hide();
-    notAvailableYet();
+    {
+        SelectEntryMethodWindow window(this);
+        window.exec();
+    }
     m_menuFrame->show();
     flags.MenuActive = true;
     activationHandling();

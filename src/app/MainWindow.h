@@ -53,6 +53,7 @@ private:
     void onClientSelected();
     void onMenuChoice(int index);
     void runEditWorkflow();
+    void runEditChain();
     void runAddWorkflow();
     void runSupervisorWorkflow();
     void selectDrive();

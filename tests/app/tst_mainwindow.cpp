@@ -1,4 +1,6 @@
 #include "AppFixture.h"
+#include "ClientSamples.h"
+#include "ModalScript.h"
 #include "app/DriveSelectDialog.h"
 #include "app/MainWindow.h"
 #include "app/ui/NumLock.h"
@@ -6,6 +8,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -44,6 +47,27 @@ class TestMainWindow : public QObject
     QPushButton* button(int i) const
     {
         return m_window->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice_%1").arg(i));
+    }
+
+    void selectItem(int row)
+    {
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualItemRect(list()->item(row)).center());
+    }
+    // Gives a text field of a window the focus, types a new value over the selected old one and leaves it.
+    static void retype(QWidget* window, const char* fieldName, const QString& text)
+    {
+        auto* field = window->findChild<QLineEdit*>(QLatin1String(fieldName));
+        QVERIFY(field);
+        field->setFocus(Qt::TabFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+    static void pressButton(QWidget* window, int i)
+    {
+        QTest::keyClick(window->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice_%1").arg(i)),
+                        Qt::Key_Return);
     }
 
 private Q_SLOTS:
@@ -118,9 +142,90 @@ private Q_SLOTS:
     {
         start(names(2));
         const QByteArray before = kvdtest::readFile(m_fixture->clientFile());
+        kvdtest::ModalScript script;
+        script.then([](QWidget* entryMethod) {
+            QTest::keyClick(entryMethod->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice_4")),
+                            Qt::Key_Return);
+        });
         QTest::keyClick(button(kvd::MainWindow::AddNewClient), Qt::Key_Return);
+        QCOMPARE(script.seen(), QStringList{QStringLiteral("frmSelectEntryMethod")});
+        QVERIFY(script.unexpected().isEmpty());
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), before);
         QCOMPARE(list()->count(), 2);
+        QVERIFY(session().flags.MenuActive);
+    }
+
+    // Client information, then court history, of the selected client; each confirmed window writes it.
+    void editWorkflowSavesTheSelectedClient()
+    {
+        start({});
+        kvdtest::writeFile(
+            m_fixture->clientFile(),
+            kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")}));
+        QVERIFY(session().store.LoadClients(m_fixture->dataDir()).ok());
+        m_window->activationHandling();
+        const QByteArray before = kvdtest::readFile(m_fixture->clientFile());
+        selectItem(1);
+        QCOMPARE(session().store.CurrentRecord, 2);
+
+        bool editModeSeen = false;
+        kvdtest::ModalScript script;
+        script
+            .then([&](QWidget* info) {
+                editModeSeen = session().flags.EditMode;
+                retype(info, "txtAge", QStringLiteral("41"));
+                pressButton(info, 0);
+            })
+            .then([](QWidget* court) {
+                retype(court, "txtFirstArrest", QStringLiteral("19"));
+                pressButton(court, 0);
+            });
+        QTest::keyClick(button(kvd::MainWindow::EditCurrentClient), Qt::Key_Return);
+
+        QCOMPARE(script.seen(),
+                 (QStringList{QStringLiteral("frmClientInfo"), QStringLiteral("frmCourtHistory")}));
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(editModeSeen);
+        const QByteArray after = kvdtest::readFile(m_fixture->clientFile());
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(kvdtest::recordOf(after, 1), kvdtest::recordOf(before, 1));
+        QCOMPARE(kvdtest::recordOf(after, 3), kvdtest::recordOf(before, 3));
+        kvd::ClientRecord expected = kvdtest::completeClient(QStringLiteral("Bob"), 31);
+        expected.set(kvd::Field::Age, QStringLiteral("41"));
+        expected.set(kvd::Field::timeseditted, QStringLiteral("1"));
+        expected.set(kvd::Field::AgeAtFirstArrest, QStringLiteral("19"));
+        QCOMPARE(kvdtest::recordOf(after, 2), expected.bytes());
+
+        // The answers would come next; until their window exists the supervisor is told so.
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(shown[0].text.contains(QStringLiteral("not available yet")));
+        QVERIFY(session().flags.MenuActive);
+        QVERIFY(m_window->findChild<QFrame*>(QStringLiteral("frMainMenu"))->isVisible());
+        QCOMPARE(list()->count(), 3);
+    }
+
+    void editCancelledInClientInformationWritesNothing()
+    {
+        start({});
+        kvdtest::writeFile(m_fixture->clientFile(),
+                           kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob")}));
+        QVERIFY(session().store.LoadClients(m_fixture->dataDir()).ok());
+        m_window->activationHandling();
+        const QByteArray before = kvdtest::readFile(m_fixture->clientFile());
+        selectItem(0);
+
+        kvdtest::ModalScript script;
+        script.then([](QWidget* info) {
+            retype(info, "txtAge", QStringLiteral("55"));
+            pressButton(info, 1);
+        });
+        QTest::keyClick(button(kvd::MainWindow::EditCurrentClient), Qt::Key_Return);
+
+        QCOMPARE(script.seen(), QStringList{QStringLiteral("frmClientInfo")});
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), before);
+        QVERIFY(MessageBox::takeShown().isEmpty());
         QVERIFY(session().flags.MenuActive);
     }
 
