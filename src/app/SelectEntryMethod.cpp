@@ -157,6 +157,7 @@ void SelectEntryMethodWindow::runOnScreenChain()
     if (!runLaterStep(LaterStep::TestPresentation))
         return;
     // The test is over and the client stored: only the supervisor may take the program back from here.
+    m_methodArea->setCurrentWidget(m_frBlank);
     m_msgPanel->setText(QStringLiteral("Enter Secret Code to continue."));
     while (!AskSecretCode(this)) {
     }

@@ -308,6 +308,7 @@ private Q_SLOTS:
         ProbedWindow window;
         window.completeLaterSteps = true;
         QString helpLine;
+        bool methodsShown = true;
         kvdtest::ModalScript script;
         script.then([](QWidget* modal) { press(modal, 0); })
             .then(typeClientInformation)
@@ -315,6 +316,7 @@ private Q_SLOTS:
             .then([&](QWidget* prompt) {
                 QCOMPARE(prompt->objectName(), QStringLiteral("frmMyInputBox"));
                 helpLine = window.findChild<QLabel*>(QStringLiteral("MsgPanel"))->text();
+                methodsShown = window.findChild<QGroupBox*>(QStringLiteral("fraSelectMethod"))->isVisible();
                 press(prompt, 1);
             })
             .then([](QWidget*) { confirmInFocus(QStringLiteral("x")); })
@@ -328,6 +330,7 @@ private Q_SLOTS:
                               QStringLiteral("frmCourtHistory"), QStringLiteral("frmMyInputBox"),
                               QStringLiteral("frmMyInputBox"), QStringLiteral("frmMyInputBox")}));
         QCOMPARE(helpLine, QStringLiteral("Enter Secret Code to continue."));
+        QVERIFY(!methodsShown);
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Incorrect Secret Code"));
