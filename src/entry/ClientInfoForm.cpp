@@ -82,6 +82,11 @@ ChoiceList listOf(int index)
     }
 }
 
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
 bool isList(int index)
 {
     return index == ClientInfoForm::GenderField || index == ClientInfoForm::RaceField ||
@@ -155,34 +160,31 @@ void ClientInfoForm::buildFields(QWidget* frame)
     grid->setContentsMargins(16, 16, 16, 16);
     grid->setHorizontalSpacing(12);
     for (int i = 0; i < FieldCount; ++i) {
-        if (isList(i))
-            addListField(i, text(fieldInfo[i].objectName), listOf(i));
-        else
-            addTextField(text(fieldInfo[i].objectName), ClientRecord::layout(fieldInfo[i].recordField).width);
-    }
-    for (int i = 0; i < FieldCount; ++i) {
+        const QString name = text(fieldInfo[i].objectName);
+        QWidget* input =
+            isList(i) ? addListField(frame, name, i)
+                      : addTextField(frame, name, ClientRecord::layout(fieldInfo[i].recordField).width);
         auto* caption = new QLabel(text(fieldInfo[i].caption), frame);
         caption->setObjectName(QStringLiteral("lblInfo_%1").arg(i));
-        caption->setBuddy(field(i));
         grid->addWidget(caption, i, 0, Qt::AlignRight);
-        grid->addWidget(field(i), i, 1);
-    }
-    for (int i = 0; i < FieldCount; ++i) {
-        auto* caption = frame->findChild<QLabel*>(QStringLiteral("lblInfo_%1").arg(i));
+        grid->addWidget(input, i, 1);
+        if (i > 0)
+            setTabOrder(field(i - 1), input);
+
         FieldEntry::Spec spec;
-        spec.widget = field(i);
+        spec.widget = input;
         spec.caption = caption;
         spec.help = text(fieldInfo[i].help);
         spec.check = [this, i] { return checkField(i); };
         if (i == AgeField) {
             spec.acceptsKey = [](QChar c) {
-                return c.isDigit() || c == u'n' || c == u'N' || c.unicode() == 8;
+                return isDigit(c) || c == u'n' || c == u'N' || c.unicode() == 8;
             };
             spec.refusedKey = [this] { m_entry->refuse(AgeField, text(fieldInfo[AgeField].refusal)); };
         } else if (isList(i)) {
             const int highest = int(listEntries(listOf(i)).size()) - 1;
             spec.acceptsKey = [highest](QChar c) {
-                return (c >= u'0' && c.unicode() <= u'0' + highest) || c == u'n' || c == u'N';
+                return (isDigit(c) && c.unicode() - u'0' <= highest) || c == u'n' || c == u'N';
             };
             spec.refusedKey = [this, i] { refuseListKey(i); };
         }
@@ -193,28 +195,29 @@ void ClientInfoForm::buildFields(QWidget* frame)
         };
         m_entry->addField(spec);
     }
-    for (int i = 0; i + 1 < FieldCount; ++i)
-        setTabOrder(field(i), field(i + 1));
 }
 
-void ClientInfoForm::addTextField(const QString& name, int maxLength)
+QWidget* ClientInfoForm::addTextField(QWidget* frame, const QString& name, int maxLength)
 {
-    auto* edit = new QLineEdit(this);
+    auto* edit = new QLineEdit(frame);
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('W')) * std::min(maxLength, 20));
+    return edit;
 }
 
-void ClientInfoForm::addListField(int index, const QString& name, ChoiceList list)
+// An editable drop-down list whose text is matched to an entry on every change.
+QWidget* ClientInfoForm::addListField(QWidget* frame, const QString& name, int index)
 {
-    auto* box = new QComboBox(this);
+    auto* box = new QComboBox(frame);
     box->setObjectName(name);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
-    box->addItems(listEntries(list));
+    box->addItems(listEntries(listOf(index)));
     box->setCurrentIndex(-1);
     connect(box, &QComboBox::editTextChanged, this, [this, index] { normaliseList(index); });
+    return box;
 }
 
 QWidget* ClientInfoForm::field(int index) const
@@ -266,7 +269,6 @@ void ClientInfoForm::RecordToScreen()
     m_editCount = std::min(record.timesEdited(), EditLimit);
     if (session().flags.NameDeleted == 1 || m_editCount >= EditLimit)
         LockOutEdit();
-    rememberAcceptedValues();
 }
 
 void ClientInfoForm::RecordToDB()

@@ -81,8 +81,8 @@ protected:
 
 private:
     void buildFields(QWidget* frame);
-    void addTextField(const QString& name, int maxLength);
-    void addListField(int index, const QString& name, ChoiceList list);
+    QWidget* addTextField(QWidget* frame, const QString& name, int maxLength);
+    QWidget* addListField(QWidget* frame, const QString& name, int index);
     void activate();
     void announceLock();
     QString okHelp() const;

@@ -122,10 +122,17 @@ private Q_SLOTS:
         QCOMPARE(focused(), m_form->field(ClientInfoForm::IDNumberField));
         QVERIFY(m_form->isVisible()); // Enter never presses a button
 
-        // Tab moves on without a check.
+        // Tab moves on without a check, through the buttons and back to the first field.
         pressKey(Qt::Key_Tab);
         QCOMPARE(focused(), m_form->field(ClientInfoForm::AgeField));
         QVERIFY(shownMessages().isEmpty());
+        focusField(ClientInfoForm::DateOfBirthField);
+        for (QWidget* next : {static_cast<QWidget*>(button(ClientInfoForm::InformationOk)),
+                              static_cast<QWidget*>(button(ClientInfoForm::CancelInput)),
+                              m_form->field(ClientInfoForm::NameField)}) {
+            pressKey(Qt::Key_Tab);
+            QCOMPARE(focused(), next);
+        }
     }
 
     void ageTakesDigitsAndN()
@@ -324,6 +331,19 @@ private Q_SLOTS:
             QCOMPARE(shownMessages().size(), 1);
             QCOMPARE(focused(), m_form->field(field));
         }
+    }
+
+    void leavingAnUnmatchedListOpensTheNextList()
+    {
+        openNew();
+        focusField(ClientInfoForm::GenderField);
+        list(ClientInfoForm::GenderField)->lineEdit()->insert(QStringLiteral("x"));
+        QCoreApplication::processEvents();
+        QVERIFY(list(ClientInfoForm::GenderField)->view()->isVisible());
+        closePopups();
+        pressKey(Qt::Key_Tab); // to the ethnicity list, which opens to be picked from
+        QVERIFY(list(ClientInfoForm::RaceField)->view()->isVisible());
+        QVERIFY(!list(ClientInfoForm::GenderField)->view()->isVisible());
     }
 
     void captionsAndListsSpeakToAssistiveTechnology()
