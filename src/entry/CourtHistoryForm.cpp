@@ -54,8 +54,6 @@ QString helpText(int number)
 {
     if (number == 1)
         return QStringLiteral("Enter age in number of years or N for Not Available, then press Enter.");
-    if (number == MonthsLeftToServeField)
-        return QStringLiteral("Type a value 0 to 999 or N for Not Available, then press Enter.");
     return QStringLiteral("Type a value 0 to 99 or N for Not Available, then press Enter.");
 }
 
@@ -64,9 +62,6 @@ QString refusalText(int number)
     if (number == 1)
         return QStringLiteral(
             "Enter age in number of years or N for not available. Press Enter to continue.");
-    if (number == MonthsLeftToServeField)
-        return QStringLiteral(
-            "Enter a number from 0 to 999 or N for Not Available. Press Enter to continue.");
     if (number == 2 || number == 3 || number == 5)
         return QStringLiteral("Enter a number from 0 to 99 or N for not available. Press Enter to continue.");
     return QStringLiteral("Enter a number from 0 to 99 or N for Not Available. Press Enter to continue.");

@@ -20,8 +20,6 @@ const QString Lower99 =
     Title + QStringLiteral("Enter a number from 0 to 99 or N for not available. Press Enter to continue.");
 const QString Upper99 =
     Title + QStringLiteral("Enter a number from 0 to 99 or N for Not Available. Press Enter to continue.");
-const QString Upper999 =
-    Title + QStringLiteral("Enter a number from 0 to 999 or N for Not Available. Press Enter to continue.");
 
 QString monthsTooLarge(const char* typed)
 {
@@ -155,8 +153,8 @@ private Q_SLOTS:
         QTest::newRow("13: N") << 13 << "N"
                                << ""
                                << "N";
-        QTest::newRow("13: -5 refused") << 13 << "-5" << Upper999 << "";
-        QTest::newRow("13: LS refused on Enter") << 13 << "LS" << Upper999 << "";
+        QTest::newRow("13: -5 refused") << 13 << "-5" << Upper99 << "";
+        QTest::newRow("13: LS refused on Enter") << 13 << "LS" << Upper99 << "";
         QTest::newRow("13: 100 cannot be stored") << 13 << "100" << monthsTooLarge("100") << "";
         QTest::newRow("13: 120 is never cut to 12") << 13 << "120" << monthsTooLarge("120") << "";
         QTest::newRow("13: 999 cannot be stored") << 13 << "999" << monthsTooLarge("999") << "";
