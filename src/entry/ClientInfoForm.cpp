@@ -171,29 +171,29 @@ void ClientInfoForm::buildFields(QWidget* frame)
         if (i > 0)
             setTabOrder(field(i - 1), input);
 
-        FieldEntry::Spec spec;
-        spec.widget = input;
-        spec.caption = caption;
-        spec.help = text(fieldInfo[i].help);
-        spec.check = [this, i] { return checkField(i); };
+        FieldEntry::FieldRules rules;
+        rules.widget = input;
+        rules.caption = caption;
+        rules.help = text(fieldInfo[i].help);
+        rules.check = [this, i] { return checkField(i); };
         if (i == AgeField) {
-            spec.acceptsKey = [](QChar c) {
+            rules.acceptsKey = [](QChar c) {
                 return isDigit(c) || c == u'n' || c == u'N' || c.unicode() == 8;
             };
-            spec.refusedKey = [this] { m_entry->refuse(AgeField, text(fieldInfo[AgeField].refusal)); };
+            rules.refusedKey = [this] { m_entry->refuse(AgeField, text(fieldInfo[AgeField].refusal)); };
         } else if (isList(i)) {
             const int highest = int(listEntries(listOf(i)).size()) - 1;
-            spec.acceptsKey = [highest](QChar c) {
+            rules.acceptsKey = [highest](QChar c) {
                 return (isDigit(c) && c.unicode() - u'0' <= highest) || c == u'n' || c == u'N';
             };
-            spec.refusedKey = [this, i] { refuseListKey(i); };
+            rules.refusedKey = [this, i] { refuseListKey(i); };
         }
-        spec.leave = [this, i] {
+        rules.leave = [this, i] {
             if (isList(i))
                 normaliseList(i);
             LostFocusProcess(identifier(i));
         };
-        m_entry->addField(spec);
+        m_entry->addField(rules);
     }
 }
 

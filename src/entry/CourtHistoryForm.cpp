@@ -186,13 +186,13 @@ void CourtHistoryForm::buildFields(QWidget* frame)
             setTabOrder(previous, edit);
         previous = edit;
 
-        FieldEntry::Spec spec;
-        spec.widget = edit;
-        spec.caption = caption;
-        spec.help = helpText(number);
-        spec.check = [this, number] { return checkField(number); };
-        spec.storable = [this, number] { return courtValueFits(number, field(number)->text()); };
-        m_entry->addField(spec);
+        FieldEntry::FieldRules rules;
+        rules.widget = edit;
+        rules.caption = caption;
+        rules.help = helpText(number);
+        rules.check = [this, number] { return checkField(number); };
+        rules.storable = [this, number] { return courtValueFits(number, field(number)->text()); };
+        m_entry->addField(rules);
     }
 }
 

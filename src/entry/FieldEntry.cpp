@@ -67,21 +67,21 @@ FieldEntry::FieldEntry(QWidget* window, QLabel* msgPanel, const QString& message
 {
 }
 
-int FieldEntry::addField(const Spec& spec)
+int FieldEntry::addField(const FieldRules& rules)
 {
     Field field;
-    field.spec = spec;
-    if (auto* combo = qobject_cast<QComboBox*>(spec.widget))
+    field.rules = rules;
+    if (auto* combo = qobject_cast<QComboBox*>(rules.widget))
         field.edit = combo->lineEdit();
     else
-        field.edit = qobject_cast<QLineEdit*>(spec.widget);
+        field.edit = qobject_cast<QLineEdit*>(rules.widget);
     if (!field.edit)
         qFatal("FieldEntry: a field must be a line edit or an editable combo box");
     field.baseline = field.edit->text();
-    if (spec.caption)
-        spec.caption->setBuddy(spec.widget);
-    spec.widget->setAccessibleDescription(spec.help);
-    spec.widget->installEventFilter(this);
+    if (rules.caption)
+        rules.caption->setBuddy(rules.widget);
+    rules.widget->setAccessibleDescription(rules.help);
+    rules.widget->installEventFilter(this);
 
     const int index = count();
     m_fields.append(field);
@@ -100,13 +100,13 @@ void FieldEntry::setHelp(QWidget* control, std::function<QString()> help)
 
 QWidget* FieldEntry::widget(int index) const
 {
-    return index >= 0 && index < count() ? m_fields[index].spec.widget : nullptr;
+    return index >= 0 && index < count() ? m_fields[index].rules.widget : nullptr;
 }
 
 int FieldEntry::indexOf(const QObject* widget) const
 {
     for (int i = 0; i < count(); ++i) {
-        if (m_fields[i].spec.widget == widget)
+        if (m_fields[i].rules.widget == widget)
             return i;
     }
     return -1;
@@ -134,7 +134,7 @@ bool FieldEntry::runCheck(int index)
         refuseCharacters(index, cp1252::unencodableCharacters(current));
         return false;
     }
-    const auto& check = m_fields[index].spec.check;
+    const auto& check = m_fields[index].rules.check;
     return !check || check();
 }
 
@@ -142,7 +142,7 @@ bool FieldEntry::checkStorable(int index)
 {
     if (index < 0 || index >= count())
         return true;
-    const auto& storable = m_fields[index].spec.storable;
+    const auto& storable = m_fields[index].rules.storable;
     if (cp1252::canEncode(text(index)) && (!storable || storable()))
         return true;
     return runCheck(index);
@@ -176,13 +176,13 @@ void FieldEntry::moveOn(int index)
 void FieldEntry::setFieldsEnabled(bool enabled)
 {
     for (const Field& field : m_fields)
-        field.spec.widget->setEnabled(enabled);
+        field.rules.widget->setEnabled(enabled);
 }
 
 bool FieldEntry::fieldsEnabled() const
 {
     for (const Field& field : m_fields) {
-        if (!field.spec.widget->isEnabled())
+        if (!field.rules.widget->isEnabled())
             return false;
     }
     return true;
@@ -252,10 +252,10 @@ bool FieldEntry::handleKey(int index, QKeyEvent* key)
         refuseCharacters(index, cp1252::unencodableCharacters(text));
         return true;
     }
-    const Spec& spec = m_fields[index].spec;
-    if (spec.acceptsKey && !spec.acceptsKey(typed)) {
-        if (spec.refusedKey)
-            spec.refusedKey();
+    const FieldRules& rules = m_fields[index].rules;
+    if (rules.acceptsKey && !rules.acceptsKey(typed)) {
+        if (rules.refusedKey)
+            rules.refusedKey();
         else
             beep();
         return true;
@@ -265,12 +265,12 @@ bool FieldEntry::handleKey(int index, QKeyEvent* key)
 
 void FieldEntry::onFocusIn(int index)
 {
-    const Spec& spec = m_fields[index].spec;
-    setBold(spec.caption, true);
-    if (QApplication::focusWidget() == spec.widget)
+    const FieldRules& rules = m_fields[index].rules;
+    setBold(rules.caption, true);
+    if (QApplication::focusWidget() == rules.widget)
         SelectActiveText();
     if (m_msgPanel)
-        m_msgPanel->setText(spec.help);
+        m_msgPanel->setText(rules.help);
 }
 
 void FieldEntry::onFocusOut(int index, Qt::FocusReason reason)
@@ -279,10 +279,10 @@ void FieldEntry::onFocusOut(int index, Qt::FocusReason reason)
     // the supervisor has not left the field.
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
         return;
-    const Spec& spec = m_fields[index].spec;
-    setBold(spec.caption, false);
-    if (spec.leave)
-        spec.leave();
+    const FieldRules& rules = m_fields[index].rules;
+    setBold(rules.caption, false);
+    if (rules.leave)
+        rules.leave();
 }
 
 namespace {
@@ -309,8 +309,8 @@ QString newlyRefused(const QString& text, const QString& before, const std::func
 void FieldEntry::onTextChanged(int index, const QString& text)
 {
     Field& field = m_fields[index];
-    const bool isList = qobject_cast<QComboBox*>(field.spec.widget) != nullptr;
-    if (newlyRefused(text, field.baseline, isList ? nullptr : field.spec.acceptsKey).isEmpty())
+    const bool isList = qobject_cast<QComboBox*>(field.rules.widget) != nullptr;
+    if (newlyRefused(text, field.baseline, isList ? nullptr : field.rules.acceptsKey).isEmpty())
         field.baseline = text;
 }
 
@@ -322,9 +322,9 @@ void FieldEntry::onTextEdited(int index, const QString&)
         this,
         [this, index] {
             Field& field = m_fields[index];
-            const bool isList = qobject_cast<QComboBox*>(field.spec.widget) != nullptr;
+            const bool isList = qobject_cast<QComboBox*>(field.rules.widget) != nullptr;
             const QString current = field.edit->text();
-            if (newlyRefused(current, field.baseline, isList ? nullptr : field.spec.acceptsKey).isEmpty())
+            if (newlyRefused(current, field.baseline, isList ? nullptr : field.rules.acceptsKey).isEmpty())
                 return;
             const QString unstorable = newlyRefused(current, field.baseline, nullptr);
             const int cursor = field.edit->cursorPosition();
@@ -334,8 +334,8 @@ void FieldEntry::onTextEdited(int index, const QString&)
                 int(std::max<qsizetype>(0, cursor - std::max<qsizetype>(removed, 0))));
             if (!unstorable.isEmpty())
                 refuseCharacters(index, unstorable);
-            else if (field.spec.refusedKey)
-                field.spec.refusedKey();
+            else if (field.rules.refusedKey)
+                field.rules.refusedKey();
             else
                 beep();
         },

@@ -30,7 +30,7 @@ struct Refusal
 //   one to the control set with setAfterLast), a failure is answered in place (beep, message, focus kept);
 // - Tab moves on without a check;
 // - characters the client file cannot hold (outside Windows-1252) are refused as they are typed or pasted,
-//   with a message that names them; a field may refuse further characters (see Spec::acceptsKey).
+//   with a message that names them; a field may refuse further characters (see FieldRules::acceptsKey).
 // A focus change caused by a message box, another application or a drop-down list is not a leave: the
 // field keeps its bold caption and no leave step runs.
 // Each field is a QLineEdit or an editable QComboBox; its caption label becomes its buddy, so assistive
@@ -39,7 +39,7 @@ class FieldEntry : public QObject
 {
     Q_OBJECT
 public:
-    struct Spec
+    struct FieldRules
     {
         QWidget* widget = nullptr;
         QLabel* caption = nullptr;
@@ -61,7 +61,7 @@ public:
     FieldEntry(QWidget* window, QLabel* msgPanel, const QString& messageTitle);
 
     // Adds the next field in the entry order; returns its index.
-    int addField(const Spec& spec);
+    int addField(const FieldRules& rules);
     // Where Enter in the last field sends the focus.
     void setAfterLast(QWidget* control) { m_afterLast = control; }
     // The help line of a control that is not a field (the menu buttons); asked each time it gets the focus.
@@ -99,7 +99,7 @@ protected:
 private:
     struct Field
     {
-        Spec spec;
+        FieldRules rules;
         QLineEdit* edit = nullptr; // the line edit of the field (the combo box's own one for a list)
         QString baseline;          // the text that held no new unstorable character
     };
