@@ -46,24 +46,37 @@ template <typename Visit> void forEachCharacter(const QString& text, Visit visit
 
 } // namespace
 
-QString decode(const QByteArray& bytes)
+QString decode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        text[i] = QChar(toUnicode(static_cast<unsigned char>(bytes.at(i))));
+    auto out = reinterpret_cast<char16_t*>(text.data());
+    for (const char c : bytes)
+        *out++ = toUnicode(static_cast<unsigned char>(c));
     return text;
 }
 
 QByteArray encode(const QString& text, bool* ok)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    // Reports and records are nearly all ASCII and Latin-1, which are their own bytes; only the rest needs
+    // the table. A surrogate pair is one character outside the code page and becomes one '?'.
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char* out = bytes.data();
     bool allEncoded = true;
-    forEachCharacter(text, [&](char32_t codePoint, const QString&) {
-        const auto byte = toByte(codePoint);
+    auto in = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* const end = in + text.size();
+    for (; in < end; ++in) {
+        const char16_t c = *in;
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *out++ = char(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && in + 1 < end && QChar::isLowSurrogate(in[1]))
+            ++in;
+        const auto byte = QChar::isSurrogate(c) ? std::nullopt : toByte(c);
         allEncoded = allEncoded && byte.has_value();
-        bytes.append(static_cast<char>(byte.value_or('?')));
-    });
+        *out++ = static_cast<char>(byte.value_or('?'));
+    }
+    bytes.truncate(out - bytes.constData());
     if (ok)
         *ok = allEncoded;
     return bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The client file holds one 8-bit character per position in the Windows-1252 code page. This is our own
@@ -9,7 +10,7 @@
 // the same byte, so decode() followed by encode() gives back any byte string unchanged.
 namespace kvd::cp1252 {
 
-QString decode(const QByteArray& bytes);
+QString decode(QByteArrayView bytes);
 
 // One byte per character (a surrogate pair counts as one character). A character with no byte becomes
 // '?' and *ok is set to false; otherwise *ok is true.

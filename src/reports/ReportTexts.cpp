@@ -38,18 +38,6 @@ template <typename Visit> void forEachLine(QByteArrayView bytes, Visit visit)
     }
 }
 
-// One line of Windows-1252 text. The bytes 0x80-0x9F are the only ones that differ from Latin-1.
-QString decodeLine(QByteArrayView bytes)
-{
-    QString line(bytes.size(), Qt::Uninitialized);
-    auto out = reinterpret_cast<char16_t*>(line.data());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        *out++ = byte - 0x80u < 0x20u ? cp1252::decode(QByteArray(1, c)).at(0).unicode() : byte;
-    }
-    return line;
-}
-
 QString folderFile(const QString& folder, const QString& name)
 {
     return folder.isEmpty() ? name : folder + u'/' + name;
@@ -82,7 +70,7 @@ std::optional<QByteArray> readFile(const QString& programFolder, const QString& 
 
 QStringList ReportTexts::paragraph(int scale, const QString& marker) const
 {
-    const QByteArray markerBytes = toWindows1252(marker);
+    const QByteArray markerBytes = cp1252::encode(marker);
     bool inSection = false;
     QStringList lines;
     forEachLine(ParagraphBytes.at(scale), [&](QByteArrayView line) {
@@ -92,7 +80,7 @@ QStringList ReportTexts::paragraph(int scale, const QString& marker) const
         }
         if (line == "END")
             return false;
-        lines.append(decodeLine(line));
+        lines.append(cp1252::decode(line));
         return true;
     });
     return lines;
@@ -118,7 +106,7 @@ QStringList textLines(QByteArrayView bytes)
 {
     QStringList lines;
     forEachLine(bytes, [&](QByteArrayView line) {
-        lines.append(decodeLine(line));
+        lines.append(cp1252::decode(line));
         return true;
     });
     return lines;
@@ -151,7 +139,7 @@ std::optional<ReportTexts> loadReportTexts(const QString& programFolder, QString
     forEachLine(*bytes, [&](QByteArrayView line) {
         if (line == "END")
             return false;
-        texts.TruthParagraph.append(decodeLine(line));
+        texts.TruthParagraph.append(cp1252::decode(line));
         return true;
     });
 

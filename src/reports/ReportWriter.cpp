@@ -54,30 +54,7 @@ void ReportWriter::formFeed()
 
 QByteArray ReportWriter::bytes() const
 {
-    return toWindows1252(m_lines);
-}
-
-QByteArray toWindows1252(const QString& text)
-{
-    // Nearly every character is plain ASCII or Latin-1, which map to their own byte; only the rest needs the
-    // code page's table.
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char* out = bytes.data();
-    auto in = reinterpret_cast<const char16_t*>(text.constData());
-    const char16_t* const end = in + text.size();
-    for (; in < end; ++in) {
-        const char16_t c = *in;
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            *out++ = char(c);
-        } else if (QChar::isHighSurrogate(c) && in + 1 < end && QChar::isLowSurrogate(in[1])) {
-            *out++ = '?'; // nothing outside the Basic Multilingual Plane is in the code page
-            ++in;
-        } else {
-            *out++ = cp1252::encode(QString(QChar(c))).at(0);
-        }
-    }
-    bytes.truncate(out - bytes.constData());
-    return bytes;
+    return cp1252::encode(m_lines);
 }
 
 QString numberText(int value)

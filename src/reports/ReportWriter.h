@@ -39,9 +39,6 @@ private:
     int m_continuationLines = 0;
 };
 
-// text in Windows-1252; characters that code page lacks become '?'.
-QByteArray toWindows1252(const QString& text);
-
 // Number text with its sign place and trailing blank: 45 -> " 45 ", -3 -> "-3 ".
 QString numberText(int value);
 
