@@ -267,6 +267,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             m_msgPanel->clear();
             break;
         case QEvent::KeyPress:
+            if (selectFirstByArrowKey(static_cast<QKeyEvent*>(event)))
+                return true;
             updateEditButton();
             break;
         default:
@@ -274,6 +276,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A list box with nothing selected takes the first Up or Down as "select the client under the cursor" (the
+// first one when the list has just been given the focus), so a supervisor never skips past client 1.
+bool MainWindow::selectFirstByArrowKey(const QKeyEvent* key)
+{
+    const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    if (!arrow || (key->modifiers() & ~Qt::KeypadModifier) || m_nameDisplay->count() == 0 ||
+        !m_nameDisplay->selectedItems().isEmpty())
+        return false;
+    m_nameDisplay->setCurrentRow(qMax(m_nameDisplay->currentRow(), 0));
+    return true;
 }
 
 void MainWindow::updateEditButton()

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -50,6 +51,7 @@ private:
     bool runSplashAndLoad();
     void applySavedOptions();
     void updateEditButton();
+    bool selectFirstByArrowKey(const QKeyEvent* key);
     void onClientSelected();
     void onMenuChoice(int index);
     void runEditWorkflow();

@@ -105,6 +105,30 @@ private Q_SLOTS:
         QCOMPARE(session().store.CurrentRecord, 11);
     }
 
+    // The list comes to the keyboard with its cursor on the first client and nothing selected: the first
+    // arrow key selects that client rather than moving past it; the next ones move.
+    void firstArrowKeySelectsTheClientUnderTheCursor_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("current");
+        QTest::newRow("down") << QList<int>{Qt::Key_Down} << 1;
+        QTest::newRow("up") << QList<int>{Qt::Key_Up} << 1;
+        QTest::newRow("down twice") << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
+    }
+    void firstArrowKeySelectsTheClientUnderTheCursor()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, current);
+        start(names(3));
+        session().store.CurrentRecord = 0;
+        list()->setFocus(Qt::TabFocusReason);
+        QVERIFY(list()->selectedItems().isEmpty());
+        for (int key : keys)
+            QTest::keyClick(list(), Qt::Key(key));
+        QCOMPARE(session().store.CurrentRecord, current);
+        QVERIFY(button(kvd::MainWindow::EditCurrentClient)->isEnabled());
+    }
+
     void listFocusHighlightsItsFrame()
     {
         start({QStringLiteral("Ann")});
