@@ -11,7 +11,6 @@ namespace kvdcli {
 int fail(const QString& message);
 
 int createDatabasesCommand(const QStringList& arguments);
-int createDemoClientsCommand(const QStringList& arguments);
 int buildDeploymentCommand(const QStringList& arguments);
 int reportCommand(const QStringList& arguments);
 

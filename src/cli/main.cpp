@@ -3,8 +3,6 @@
 //   kvd-cli create-databases --program-dir DIR
 //       creates DIR (if needed), DIR/KVD32B.MDB with an empty English question table and DIR/scndclnt.mdb
 //       with an empty ClientTable; files that exist already are left as they are.
-//   kvd-cli create-demo-clients --data-dir DIR
-//       writes a few sample clients to DIR/DATA401.KVD when DIR holds no clients yet.
 //   kvd-cli build-deployment --content DIR --program-dir P --data-dir D [--no-narration]
 //       builds a whole program folder P (databases, texts, kvd.ini, narration clips) from the text sources in
 //       DIR, and fills the data disk D with DIR's sample clients when it holds no clients yet.
@@ -42,7 +40,6 @@ struct Command
 
 constexpr Command Commands[] = {
     {"create-databases", createDatabasesCommand},
-    {"create-demo-clients", createDemoClientsCommand},
     {"build-deployment", buildDeploymentCommand},
     {"report", reportCommand},
 };
