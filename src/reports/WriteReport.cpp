@@ -12,14 +12,20 @@ namespace {
 
 constexpr int InvalidTestPercentile = 95;
 
-void cover(ReportContext& report)
+// The product name over a row of stars, as the report and the summary open.
+void titleLines(ReportWriter& out)
 {
-    ReportWriter& out = report.out;
-    report.blankLine();
     out.at(31).text("NORVANE"_L1);
     out.endLine();
     out.at(31).text("* * * * * * * * * * * *"_L1);
     out.endLine();
+}
+
+void cover(ReportContext& report)
+{
+    ReportWriter& out = report.out;
+    report.blankLine();
+    titleLines(out);
     report.blankLine();
     report.LineCount += 4;
 }
@@ -168,10 +174,7 @@ void WriteSummary(ReportContext& report)
 {
     ReportWriter& out = report.out;
     out.formFeed();
-    out.at(31).text("NORVANE"_L1);
-    out.endLine();
-    out.at(31).text("* * * * * * * * * * * *"_L1);
-    out.endLine();
+    titleLines(out);
     out.at(34).text("ONE PAGE SUMMARY"_L1);
     out.endLine();
     report.blankLine();
