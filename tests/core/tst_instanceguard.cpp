@@ -4,12 +4,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using kvd::LocalInstanceGuard;
 using namespace Qt::StringLiterals;
@@ -47,6 +50,17 @@ int runFirstCopy(QCoreApplication& app, const QString& folder)
     QObject::connect(&guard, &LocalInstanceGuard::showRequested, &app, [] { say("show\n"); });
     say("primary\n");
     return app.exec();
+}
+
+// Tries to become the first copy and tells the outcome: "primary LOCKPATH" or "refused PROBLEM".
+int runClaim(const QString& folder)
+{
+    LocalInstanceGuard guard(folder);
+    if (guard.becomePrimary())
+        std::printf("primary %s\n", qPrintable(guard.lockFilePath()));
+    else
+        std::printf("refused %s\n", qPrintable(guard.problem()));
+    return 0;
 }
 
 } // namespace
@@ -105,6 +119,28 @@ private Q_SLOTS:
     void noFirstCopyToAsk();
     void crashedCopyIsTakenOver();
     void longRunningCopyKeepsItsLock();
+    void runtimeFolderIsPrivate_data();
+    void runtimeFolderIsPrivate();
+    void longRequestIsDropped();
+
+private:
+    // Runs runClaim in a copy with the given environment changes (an empty value unsets the variable).
+    QByteArray claimInCopy(const QString& folder, const QList<std::pair<QString, QString>>& environment)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : environment) {
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationFilePath(), {u"--claim"_s, folder});
+        if (!process.waitForFinished(10000))
+            return {};
+        return process.readAllStandardOutput().trimmed();
+    }
 };
 
 void TestInstanceGuard::secondCopyIsSentToFirst_data()
@@ -185,12 +221,85 @@ void TestInstanceGuard::longRunningCopyKeepsItsLock()
     QVERIFY(firstCopy.waitForFinished(5000));
 }
 
+void TestInstanceGuard::runtimeFolderIsPrivate_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QByteArray>("outcome");
+    QTest::newRow("no XDG_RUNTIME_DIR, lock planted in the shared temporary folder")
+        << u"planted"_s << QByteArray("primary");
+    QTest::newRow("XDG_RUNTIME_DIR of another user") << u"foreign runtime"_s << QByteArray("primary");
+    QTest::newRow("no private folder can be had") << u"foreign fallback"_s << QByteArray("refused");
+}
+
+// The lock never lives where another user can plant or replace files; where no private folder can be had,
+// the copy says so instead of ending without a word.
+void TestInstanceGuard::runtimeFolderIsPrivate()
+{
+    QFETCH(QString, setup);
+    QFETCH(QByteArray, outcome);
+    if (::geteuid() != 0)
+        QSKIP("planting files of another user needs root");
+    constexpr uid_t OtherUser = 65534;
+    const QString folder = programFolder(u"private"_s);
+    const QString shared = programFolder(u"shared-"_s + setup.section(u' ', -1));
+    QVERIFY(QFile::setPermissions(shared, QFileDevice::Permissions(0x7777)));
+    QList<std::pair<QString, QString>> environment{{u"TMPDIR"_s, shared}, {u"XDG_RUNTIME_DIR"_s, QString()}};
+
+    if (setup == u"planted") {
+        // A lock naming a live process, where an unguarded copy would look for it.
+        const QString name = QFileInfo(LocalInstanceGuard(folder).lockFilePath()).fileName();
+        QFile planted(shared + u'/' + name);
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.write("1\nkvd\nelsewhere\n");
+        planted.close();
+        QVERIFY(::chown(QFile::encodeName(planted.fileName()).constData(), OtherUser, OtherUser) == 0);
+    } else if (setup == u"foreign runtime") {
+        const QString foreign = programFolder(u"foreign-runtime"_s);
+        QVERIFY(::chown(QFile::encodeName(foreign).constData(), OtherUser, OtherUser) == 0);
+        environment[1].second = foreign;
+    } else {
+        const QString fallback = programFolder(QFileInfo(shared).fileName() + u"/runtime-root"_s);
+        QVERIFY(::chown(QFile::encodeName(fallback).constData(), OtherUser, OtherUser) == 0);
+    }
+
+    const QByteArray answer = claimInCopy(folder, environment);
+    QVERIFY2(answer.startsWith(outcome), answer.constData());
+    if (outcome == "primary") {
+        const QFileInfo lockFolder(QFileInfo(QString::fromLocal8Bit(answer.mid(8))).absolutePath());
+        QCOMPARE(lockFolder.ownerId(), ::geteuid());
+        QCOMPARE(lockFolder.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+    } else {
+        QVERIFY2(answer.size() > 8, "the refusal names its reason");
+    }
+}
+
+// A request without a line end is dropped once it is longer than any real one; the first copy goes on
+// answering.
+void TestInstanceGuard::longRequestIsDropped()
+{
+    LocalInstanceGuard guard(programFolder(u"flooded"_s));
+    QSignalSpy shown(&guard, &LocalInstanceGuard::showRequested);
+    QVERIFY(guard.becomePrimary());
+
+    QLocalSocket flood;
+    flood.connectToServer(guard.serverName());
+    QVERIFY(flood.waitForConnected(2000));
+    flood.write(QByteArray(1 << 20, 'x'));
+    QTRY_COMPARE_WITH_TIMEOUT(flood.state(), QLocalSocket::UnconnectedState, 5000);
+
+    QCOMPARE(runSecond(m_dir.filePath(u"flooded"_s)), AnsweredByFirst);
+    QCOMPARE(shown.size(), 1);
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == u"--second-copy")
         return runSecondCopy(args[2]);
+    if (args.size() == 3 && args[1] == u"--claim")
+        return runClaim(args[2]);
     if (args.size() == 3 && args[1] == u"--hold")
         return runFirstCopy(app, args[2]);
     TestInstanceGuard test;

@@ -5,12 +5,17 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kvd {
 namespace {
 
 constexpr int ConnectTimeoutMs = 2000;
 constexpr int AnswerTimeoutMs = 3000;
+constexpr qint64 MaxRequestSize = 256;
 const QByteArray ShowRequest = QByteArrayLiteral("show\n");
 const QByteArray ShowAnswer = QByteArrayLiteral("shown\n");
 
@@ -24,20 +29,38 @@ QString folderKey(const QString& programFolder)
     return QStringLiteral("kvd-") + QString::fromLatin1(hash.toHex().left(16));
 }
 
-QString runtimeFolder()
+// The user's runtime folder, made when missing, provided nobody else owns it or may write to it; otherwise
+// an empty text, and problem says why.
+QString privateRuntimeFolder(QString& problem)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
-        return runtime;
-    return QDir::tempPath();
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty()) {
+        problem = QStringLiteral("No private runtime folder could be found or made for this user "
+                                 "(set XDG_RUNTIME_DIR to a folder only this user can write to).");
+        return {};
+    }
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+        info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        problem = QStringLiteral("The runtime folder %1 is not private to this user.")
+                      .arg(QDir::toNativeSeparators(folder));
+        return {};
+    }
+    return folder;
 }
 
 } // namespace
 
 LocalInstanceGuard::LocalInstanceGuard(const QString& programFolder, QObject* parent)
-    : InstanceGuard(parent),
-      m_lockPath(QDir(runtimeFolder()).filePath(folderKey(programFolder) + QStringLiteral(".lock"))),
-      m_serverName(QDir(runtimeFolder()).filePath(folderKey(programFolder) + QStringLiteral(".sock"))),
+    : InstanceGuard(parent), m_runtimeFolder(privateRuntimeFolder(m_problem)),
+      m_lockPath(m_runtimeFolder.isEmpty()
+                     ? QString()
+                     : QDir(m_runtimeFolder).filePath(folderKey(programFolder) + QStringLiteral(".lock"))),
+      m_serverName(m_runtimeFolder.isEmpty()
+                       ? QString()
+                       : QDir(m_runtimeFolder).filePath(folderKey(programFolder) + QStringLiteral(".sock"))),
       m_lock(m_lockPath)
 {
     // The first copy runs for hours: its lock must never count as stale by age, only when its process is
@@ -55,8 +78,14 @@ bool LocalInstanceGuard::becomePrimary()
 {
     if (m_server)
         return true;
-    if (!m_lock.tryLock(0))
+    if (m_runtimeFolder.isEmpty())
         return false;
+    if (!m_lock.tryLock(0)) {
+        if (m_lock.error() != QLockFile::LockFailedError)
+            m_problem = QStringLiteral("The lock file %1 could not be made.")
+                            .arg(QDir::toNativeSeparators(m_lockPath));
+        return false;
+    }
     // Holding the lock, any socket left behind is from a copy that crashed.
     QLocalServer::removeServer(m_serverName);
     m_server = new QLocalServer(this);
@@ -69,6 +98,8 @@ bool LocalInstanceGuard::becomePrimary()
 
 bool LocalInstanceGuard::askPrimaryToShow()
 {
+    if (m_serverName.isEmpty())
+        return false;
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(ConnectTimeoutMs))
@@ -86,11 +117,15 @@ bool LocalInstanceGuard::askPrimaryToShow()
 void LocalInstanceGuard::answer()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        socket->setReadBufferSize(MaxRequestSize);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
+            if (!socket->canReadLine()) {
+                if (socket->bytesAvailable() >= MaxRequestSize)
+                    socket->abort(); // not a request of ours
                 return;
-            if (socket->readLine() == ShowRequest) {
+            }
+            if (socket->readLine(MaxRequestSize) == ShowRequest) {
                 socket->write(ShowAnswer);
                 socket->flush();
                 Q_EMIT showRequested();

@@ -18,18 +18,24 @@ class InstanceGuard : public QObject
 public:
     using QObject::QObject;
 
-    // True when this is the first copy; it then listens for later copies.
+    // True when this is the first copy; it then listens for later copies. False when another copy holds the
+    // program folder, or when that cannot be checked (problem() then says why).
     virtual bool becomePrimary() = 0;
     // For a later copy: asks the first copy to bring its window to the front; true when it answered.
     virtual bool askPrimaryToShow() = 0;
+
+    // Why the last becomePrimary() could not check for another copy; empty when it could.
+    virtual QString problem() const { return {}; }
 
 Q_SIGNALS:
     // The first copy was asked by a later one to show its window.
     void showRequested();
 };
 
-// A lock file and a local socket, both named after the program folder, in the user's runtime folder
-// (XDG_RUNTIME_DIR, else the temporary folder). The lock of a copy that crashed is taken over.
+// A lock file and a local socket, both named after the program folder, in the user's private runtime folder
+// (XDG_RUNTIME_DIR, else a folder of the user's own in the temporary folder); a folder that others may write
+// to is never used. The lock of a copy that crashed is taken over. Requests longer than a short line are
+// dropped.
 class LocalInstanceGuard : public InstanceGuard
 {
     Q_OBJECT
@@ -40,6 +46,7 @@ public:
 
     bool becomePrimary() override;
     bool askPrimaryToShow() override;
+    QString problem() const override { return m_problem; }
 
     QString lockFilePath() const { return m_lockPath; }
     QString serverName() const { return m_serverName; }
@@ -47,6 +54,8 @@ public:
 private:
     void answer();
 
+    QString m_problem;
+    QString m_runtimeFolder;
     QString m_lockPath;
     QString m_serverName;
     QLockFile m_lock;
