@@ -1,6 +1,7 @@
 #include "app/SelectEntryMethod.h"
 
 #include "app/SecretCode.h"
+#include "app/core/ProgramTitle.h"
 #include "app/core/Session.h"
 #include "app/ui/MenuChoices.h"
 #include "app/ui/MessageBox.h"
@@ -180,17 +181,17 @@ bool SelectEntryMethodWindow::runLaterStep(LaterStep step)
     switch (step) {
     case LaterStep::TestPresentation:
         dropNewClient();
-        MessageBox::show(this, QStringLiteral("Norvane"), notAvailableText(true, "The on-screen test"),
+        MessageBox::show(this, QString(ProgramTitle), notAvailableText(true, "The on-screen test"),
                          MessageBox::Information);
         break;
     case LaterStep::ResponseGrid:
         dropNewClient();
-        MessageBox::show(this, QStringLiteral("Norvane"),
+        MessageBox::show(this, QString(ProgramTitle),
                          notAvailableText(true, "Entering answers from an answer sheet"),
                          MessageBox::Information);
         break;
     case LaterStep::ScanBatch:
-        MessageBox::show(this, QStringLiteral("Norvane"), notAvailableText(false, "Scanning answer sheets"),
+        MessageBox::show(this, QString(ProgramTitle), notAvailableText(false, "Scanning answer sheets"),
                          MessageBox::Information);
         break;
     }

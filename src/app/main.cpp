@@ -1,3 +1,4 @@
+#include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/core/InstanceGuard.h"
 #include "app/core/ProgramFolder.h"
@@ -8,15 +9,11 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kvd"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Norvane"));
-    QApplication::setApplicationVersion(QStringLiteral("4.01"));
+    kvd::configureApplication();
 
     kvd::LocalInstanceGuard guard(kvd::programFolder());
-    if (!guard.becomePrimary()) {
-        guard.askPrimaryToShow();
+    if (!kvd::claimProgramFolder(guard))
         return 0;
-    }
 
     kvd::MainWindow window(kvd::createNumLockKey());
     QObject::connect(&guard, &kvd::InstanceGuard::showRequested, &window, [&window] {

@@ -1,5 +1,7 @@
 #include "entry/EntryForms.h"
 
+#include "app/core/ProgramTitle.h"
+
 #include "app/ui/MessageBox.h"
 #include "records/StorageError.h"
 
@@ -21,7 +23,7 @@ constexpr int RaisedBy = 67;
 
 QString applicationTitle()
 {
-    return QStringLiteral("Norvane");
+    return ProgramTitle;
 }
 
 void layOutEntryWindow(QDialog* window, QWidget* frame, const QList<QWidget*>& buttonPanels, QLabel* msgPanel)

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "app/Application.h"
 #include "app/DriveSelectDialog.h"
 #include "app/MainWindow.h"
 #include "app/core/InstanceGuard.h"
@@ -14,6 +15,28 @@
 
 using kvd::MessageBox;
 using kvd::session;
+
+namespace {
+
+// Stands in for the lock of another running copy, which the second-copy test below exercises for real.
+class FakeInstanceGuard : public kvd::InstanceGuard
+{
+public:
+    FakeInstanceGuard(bool primary, QString problem, bool firstAnswers)
+        : m_primary(primary), m_problem(std::move(problem)), m_firstAnswers(firstAnswers)
+    {
+    }
+    bool becomePrimary() override { return m_primary; }
+    bool askPrimaryToShow() override { return m_firstAnswers; }
+    QString problem() const override { return m_problem; }
+
+private:
+    bool m_primary;
+    QString m_problem;
+    bool m_firstAnswers;
+};
+
+} // namespace
 
 class TestStartup : public QObject
 {
@@ -95,10 +118,20 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("holder"));
     }
 
+    void missingDataFolderAnsweredNoEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("folder that does not exist") << false;
+        QTest::newRow("empty FilePath, not the program folder") << true;
+    }
+
     void missingDataFolderAnsweredNoEndsTheProgram()
     {
+        QFETCH(bool, empty);
         kvdtest::ProgramFixture fixture;
-        const QString missing = fixture.root.filePath(QStringLiteral("nowhere"));
+        fixture.writeClients({QStringLiteral("Ann")});
+        QVERIFY(QFile::copy(fixture.clientFile(), fixture.programFile("DATA401.KVD")));
+        const QString missing = empty ? QString() : fixture.root.filePath(QStringLiteral("nowhere"));
         fixture.writeIni(QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(missing));
         MessageBox::presetAnswers({MessageBox::No});
         kvd::MainWindow window(kvd::createNumLockKey());
@@ -184,6 +217,49 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnuOptionsPrintDOS"))->isChecked(), printDos);
     }
 
+    void secondCopyIsToldWhyItDoesNotStart_data()
+    {
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("firstAnswers");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("first copy") << true << QString() << false << QString();
+        QTest::newRow("first copy comes to the front") << false << QString() << true << QString();
+        QTest::newRow("first copy does not answer")
+            << false << QString() << false
+            << QStringLiteral("already running on this program folder, but it does not answer");
+        QTest::newRow("no private runtime folder")
+            << false << QStringLiteral("The runtime folder /tmp is not private to this user.") << false
+            << QStringLiteral(
+                   "cannot check whether it is already running:\nThe runtime folder /tmp is not private");
+    }
+
+    void secondCopyIsToldWhyItDoesNotStart()
+    {
+        QFETCH(bool, primary);
+        QFETCH(QString, problem);
+        QFETCH(bool, firstAnswers);
+        QFETCH(QString, message);
+        FakeInstanceGuard guard(primary, problem, firstAnswers);
+
+        QCOMPARE(kvd::claimProgramFolder(guard), primary);
+
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), message.isEmpty() ? 0 : 1);
+        if (!message.isEmpty()) {
+            QCOMPARE(shown[0].title, QStringLiteral("Norvane"));
+            QVERIFY2(shown[0].text.contains(message), qPrintable(shown[0].text));
+        }
+    }
+
+    // The title bar shows a window's caption alone: with a display name set, Qt would append it to every
+    // caption ("Entry Method — Norvane").
+    void titleBarsShowTheCaptionAlone()
+    {
+        kvd::configureApplication();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    }
+
     void secondCopyHandsOverAndEnds()
     {
         kvdtest::ProgramFixture fixture;
@@ -195,8 +271,9 @@ private Q_SLOTS:
         if (binDir.isEmpty())
             QSKIP("KVD_TEST_BIN_DIR (set by ctest) names the folder of the kvd program");
         QProcess secondCopy;
+        QSignalSpy finished(&secondCopy, &QProcess::finished);
         secondCopy.start(binDir + QStringLiteral("/kvd"), {});
-        QVERIFY(secondCopy.waitForFinished(10000));
+        QVERIFY(finished.wait(10000)); // this copy keeps answering meanwhile
 
         QCOMPARE(secondCopy.exitCode(), 0);
         QTRY_COMPARE(asked.size(), 1);

@@ -185,7 +185,8 @@ void TestKvdSettings::resolveDataFolder_data()
     QTest::newRow("relative folder") << u"data\\sub\\"_s << u"/opt/kvd/data/sub"_s;
     QTest::newRow("absolute folder unchanged") << u"/srv/kvd data/"_s << u"/srv/kvd data/"_s;
     QTest::newRow("absolute with backslashes") << u"\\srv\\clients"_s << u"/srv/clients"_s;
-    QTest::newRow("empty is the program folder") << QString() << u"/opt/kvd"_s;
+    QTest::newRow("empty names no folder, not the program folder") << QString() << QString();
+    QTest::newRow("spaces name no folder") << u"  "_s << QString();
 }
 
 void TestKvdSettings::resolveDataFolder()

@@ -20,6 +20,8 @@ QString programFile(const QString& name)
 
 QString resolveDataFolder(const QString& filePath)
 {
+    if (filePath.trimmed().isEmpty())
+        return {};
     QString path = filePath;
     path.replace(u'\\', u'/');
     if (QDir::isAbsolutePath(path))

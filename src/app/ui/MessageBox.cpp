@@ -1,5 +1,7 @@
 #include "app/ui/MessageBox.h"
 
+#include "app/core/ProgramTitle.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -77,7 +79,7 @@ QMessageBox::Icon toQtIcon(MessageBox::Icon icon)
 
 QString shownTitle(const QString& title)
 {
-    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+    return title.isEmpty() ? QString(ProgramTitle) : title;
 }
 
 MessageBox::Button answerInTestMode(const QString& title, const QString& text, MessageBox::Icon icon,
@@ -87,8 +89,8 @@ MessageBox::Button answerInTestMode(const QString& title, const QString& text, M
     // Unanswered boxes take the way out (Cancel or No) where there is one, so a forgotten answer in a test
     // cannot start a retry loop.
     const MessageBox::Button escape = MessageBox::escapeButton(buttons);
-    MessageBox::Shown shown{title, text, icon, buttons, escape != MessageBox::NoButton ? escape : defaultButton,
-                            false};
+    MessageBox::Shown shown{
+        title, text, icon, buttons, escape != MessageBox::NoButton ? escape : defaultButton, false};
     if (!state.answers.isEmpty()) {
         shown.answer = state.answers.dequeue();
         shown.preset = true;

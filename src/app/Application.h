@@ -1,0 +1,15 @@
+#pragma once
+
+namespace kvd {
+
+class InstanceGuard;
+
+// Names the program for Qt. No display name is set, so title bars show each window's own caption alone.
+void configureApplication();
+
+// Claims the program folder for this copy. When another copy holds it, that copy is asked to come to the
+// front; when it does not answer, or the folder cannot be checked at all, the user is told why this copy
+// does not start. True when this copy may run.
+bool claimProgramFolder(InstanceGuard& guard);
+
+} // namespace kvd

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QLatin1StringView>
+
+namespace kvd {
+
+// The program's name as its windows and untitled message boxes show it.
+inline constexpr QLatin1StringView ProgramTitle{"Norvane"};
+
+} // namespace kvd
