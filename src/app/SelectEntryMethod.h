@@ -9,6 +9,7 @@ class QStackedLayout;
 
 namespace kvd {
 
+class HelpLine;
 class MenuChoices;
 
 // The first window of "Add New Client": the supervisor chooses how the new client's answers are collected
@@ -53,7 +54,7 @@ private:
     QFrame* m_frBlank = nullptr;
     QStackedLayout* m_methodArea = nullptr;
     QLabel* m_lblClientName = nullptr;
-    QLabel* m_msgPanel = nullptr;
+    HelpLine* m_msgPanel = nullptr;
     bool m_loaded = false;
 };
 

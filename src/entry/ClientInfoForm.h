@@ -15,6 +15,7 @@ namespace kvd {
 
 class ClientRecord;
 class FieldEntry;
+class HelpLine;
 class MenuChoices;
 
 // The client information window: name, inmate number, age, sex, ethnicity, education, marital status and
@@ -108,7 +109,7 @@ private:
     std::array<QString, FieldCount> m_lastAccepted;
     FieldEntry* m_entry = nullptr;
     MenuChoices* m_menu = nullptr;
-    QLabel* m_msgPanel = nullptr;
+    HelpLine* m_msgPanel = nullptr;
 };
 
 } // namespace kvd

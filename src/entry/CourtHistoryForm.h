@@ -10,6 +10,7 @@ namespace kvd {
 
 class ClientRecord;
 class FieldEntry;
+class HelpLine;
 class MenuChoices;
 
 // The court history window: thirteen numbers (arrests, probation and parole, time in custody, months left
@@ -61,7 +62,7 @@ private:
     bool m_activated = false;
     FieldEntry* m_entry = nullptr;
     MenuChoices* m_menu = nullptr;
-    QLabel* m_msgPanel = nullptr;
+    HelpLine* m_msgPanel = nullptr;
     QLabel* m_clientName = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "entry/FieldEntry.h"
 
+#include "app/ui/HelpLine.h"
 #include "app/ui/MessageBox.h"
 #include "app/ui/WindowHelpers.h"
 #include "records/Windows1252.h"
@@ -62,7 +63,7 @@ bool isNotAvailable(const QString& text)
     return text == u"n" || text == u"N";
 }
 
-FieldEntry::FieldEntry(QWidget* window, QLabel* msgPanel, const QString& messageTitle)
+FieldEntry::FieldEntry(QWidget* window, HelpLine* msgPanel, const QString& messageTitle)
     : QObject(window), m_window(window), m_msgPanel(msgPanel), m_title(messageTitle)
 {
 }

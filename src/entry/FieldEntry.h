@@ -14,6 +14,10 @@ class QLineEdit;
 class QWidget;
 
 namespace kvd {
+class HelpLine;
+}
+
+namespace kvd {
 
 // How a refused entry is answered: the warning sound, and whether the field is emptied. A message box
 // with the stop icon always follows, and the focus stays in the field.
@@ -58,7 +62,7 @@ public:
     };
 
     // messageTitle is the title of the refusal message boxes.
-    FieldEntry(QWidget* window, QLabel* msgPanel, const QString& messageTitle);
+    FieldEntry(QWidget* window, HelpLine* msgPanel, const QString& messageTitle);
 
     // Adds the next field in the entry order; returns its index.
     int addField(const FieldRules& rules);
@@ -112,7 +116,7 @@ private:
     void refuseCharacters(int index, const QString& characters);
 
     QWidget* m_window;
-    QPointer<QLabel> m_msgPanel;
+    QPointer<HelpLine> m_msgPanel;
     QString m_title;
     QPointer<QWidget> m_afterLast;
     QList<Field> m_fields;

@@ -1,6 +1,7 @@
 #include "app/ui/MenuChoices.h"
 #include "app/ui/WindowHelpers.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFrame>
@@ -26,7 +27,7 @@ const QStringList helpTexts = {QStringLiteral("Edit client's information."),
 template <typename Base> struct MenuWindow
 {
     Base window;
-    QLabel* msgPanel = nullptr;
+    kvd::HelpLine* msgPanel = nullptr;
     MenuChoices* choices = nullptr;
     QLineEdit* edit = nullptr;
 
@@ -118,6 +119,23 @@ private Q_SLOTS:
         QCOMPARE(w.msgPanel->text(), helpTexts[2]);
         QCOMPARE(w.choices->lastFocused(), 2);
         QCOMPARE(menuPanelColor(&w.window, 1), Window::blue());
+    }
+
+    // Screen readers know the help line by name and read the current help text as its description. (The
+    // change event sent with each new text reaches no handler here: the offscreen platform has no
+    // accessibility bridge.)
+    void helpLineIsKnownToScreenReaders()
+    {
+        Window w;
+        QVERIFY(w.showActive());
+        w.choices->button(1)->setFocus();
+        w.choices->button(3)->setFocus();
+
+        QAccessibleInterface* line = QAccessible::queryAccessibleInterface(w.msgPanel);
+        QVERIFY(line);
+        QCOMPARE(line->text(QAccessible::Name), QStringLiteral("Help line"));
+        QCOMPARE(line->text(QAccessible::Description), helpTexts[3]);
+        QCOMPARE(w.msgPanel->text(), helpTexts[3]);
     }
 
     void leavingTheArrayResetsButKeepsHelp()

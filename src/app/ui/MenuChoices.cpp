@@ -56,18 +56,12 @@ void setCaptionBold(QPushButton* button, bool bold)
 
 } // namespace
 
-QLabel* createMsgPanel(QWidget* parent)
+HelpLine* createMsgPanel(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QStringLiteral("MsgPanel"));
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setTextFormat(Qt::PlainText);
-    label->setMargin(2);
-    label->setMinimumHeight(label->fontMetrics().height() + 2 * (label->frameWidth() + label->margin()));
-    return label;
+    return new HelpLine(parent);
 }
 
-MenuChoices::MenuChoices(QWidget* window, QLabel* msgPanel, int lastIndex)
+MenuChoices::MenuChoices(QWidget* window, HelpLine* msgPanel, int lastIndex)
     : QObject(window), window_(window), msgPanel_(msgPanel), lastIndex_(std::max(lastIndex, -1))
 {
     buttons_.resize(lastIndex_ + 1, nullptr);

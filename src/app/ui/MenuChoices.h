@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/HelpLine.h"
+
 #include <QColor>
 #include <QList>
 #include <QObject>
@@ -13,8 +15,8 @@ class QWidget;
 
 namespace kvd {
 
-// The sunken one-line help label at the bottom of a window, named "MsgPanel".
-QLabel* createMsgPanel(QWidget* parent);
+// The help line at the bottom of a window.
+HelpLine* createMsgPanel(QWidget* parent);
 
 // The array of large command buttons of a window. Button i ("cmdMenuChoice_<i>") sits inside its coloured
 // panel ("sspMenuChoice_<i>"), which lights up while the button has the focus; the help line then shows the
@@ -26,7 +28,7 @@ class MenuChoices : public QObject
     Q_OBJECT
 public:
     // lastIndex is the highest button index (n); the array holds indexes 0..n. msgPanel may be null.
-    MenuChoices(QWidget* window, QLabel* msgPanel, int lastIndex);
+    MenuChoices(QWidget* window, HelpLine* msgPanel, int lastIndex);
 
     // Creates panel and button i as children of parent; the caller puts panel(i) into its layout.
     QPushButton* addChoice(int index, const QString& caption, const QString& helpText, QWidget* parent);
@@ -51,7 +53,7 @@ private:
     void moveFocus(int from, int step);
 
     QWidget* window_;
-    QPointer<QLabel> msgPanel_;
+    QPointer<HelpLine> msgPanel_;
     int lastIndex_;
     int lastFocused_ = -1;
     QList<QPushButton*> buttons_;
