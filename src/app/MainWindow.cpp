@@ -6,6 +6,7 @@
 #include "app/SelectEntryMethod.h"
 #include "app/StartupErrors.h"
 #include "app/core/ProgramFolder.h"
+#include "app/core/ProgramTitle.h"
 #include "app/core/Session.h"
 #include "app/ui/MenuChoices.h"
 #include "app/ui/MessageBox.h"
@@ -55,7 +56,7 @@ MainWindow::MainWindow(std::unique_ptr<NumLockKey> numLock, QWidget* parent)
     : QMainWindow(parent), m_settings(programFile(SettingsFileName)), m_numLock(std::move(numLock))
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Norvane"));
+    setWindowTitle(ProgramTitle);
     buildMenuBar();
     buildContents();
     m_numLockTimer.setObjectName(QStringLiteral("timNumLock"));
@@ -338,9 +339,7 @@ void MainWindow::runEditWorkflow()
     m_menuFrame->hide();
     runEditChain();
     m_returnFlag = true;
-    m_menuFrame->show();
-    flags.MenuActive = true;
-    activationHandling();
+    returnFromWorkflow(EditCurrentClient);
 }
 
 // Client information, court history and the answers of the current client, each step only after the one
@@ -362,7 +361,7 @@ void MainWindow::runEditChain()
     }
     if (!flags.StepCompleted)
         return;
-    MessageBox::show(this, QStringLiteral("Norvane"),
+    MessageBox::show(this, QString(ProgramTitle),
                      QStringLiteral("The client's information and court history have been saved.\n\n"
                                     "Editing the answers is not available yet."),
                      MessageBox::Information);
@@ -388,9 +387,7 @@ void MainWindow::runAddWorkflow()
         SelectEntryMethodWindow window(this);
         window.exec();
     }
-    m_menuFrame->show();
-    flags.MenuActive = true;
-    activationHandling();
+    returnFromWorkflow(AddNewClient);
 }
 
 void MainWindow::runSupervisorWorkflow()
@@ -398,14 +395,27 @@ void MainWindow::runSupervisorWorkflow()
     session().flags.MenuActive = false;
     m_menuFrame->hide();
     notAvailableYet();
+    returnFromWorkflow(SupervisorOptions);
+}
+
+// Shows the menu again and takes the keyboard back for it: the window system may have left another window
+// active while the workflow's windows closed.
+void MainWindow::returnFromWorkflow(int startedFrom)
+{
     m_menuFrame->show();
     session().flags.MenuActive = true;
     activationHandling();
+    raise();
+    activateWindow();
+    QPushButton* button = m_menu->button(startedFrom);
+    if (!button->isEnabled())
+        button = m_menu->button(AddNewClient);
+    button->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::notAvailableYet()
 {
-    MessageBox::show(this, QStringLiteral("Norvane"),
+    MessageBox::show(this, QString(ProgramTitle),
                      QStringLiteral("This part of the program is not available yet."),
                      MessageBox::Information);
 }

@@ -15,6 +15,7 @@ class QListWidget;
 
 namespace kvd {
 
+class HelpLine;
 class MenuChoices;
 class NumLockKey;
 
@@ -58,6 +59,7 @@ private:
     void runEditChain();
     void runAddWorkflow();
     void runSupervisorWorkflow();
+    void returnFromWorkflow(int startedFrom);
     void selectDrive();
     void toggleNumLock();
     void togglePrintDOS();
@@ -74,7 +76,7 @@ private:
     QFrame* m_menuFrame = nullptr;
     QGroupBox* m_clientFrame = nullptr;
     QListWidget* m_nameDisplay = nullptr;
-    QLabel* m_msgPanel = nullptr;
+    HelpLine* m_msgPanel = nullptr;
     QAction* m_numLockAction = nullptr;
     QAction* m_printDosAction = nullptr;
 };

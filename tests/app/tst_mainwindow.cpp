@@ -3,6 +3,7 @@
 #include "ModalScript.h"
 #include "app/DriveSelectDialog.h"
 #include "app/MainWindow.h"
+#include "app/SelectEntryMethod.h"
 #include "app/ui/NumLock.h"
 
 #include <QAction>
@@ -177,6 +178,33 @@ private Q_SLOTS:
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), before);
         QCOMPARE(list()->count(), 2);
         QVERIFY(session().flags.MenuActive);
+    }
+
+    // After a workflow the main window is active again with the keyboard focus on the button that started
+    // it, even when the window system left another window active as the chain's windows closed.
+    void mainWindowTakesTheKeyboardBackAfterAWorkflow()
+    {
+        start(names(2));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QWidget elsewhere;
+        elsewhere.setWindowTitle(QStringLiteral("Another program"));
+        kvdtest::ModalScript script;
+        script
+            .then([](QWidget* entryMethod) {
+                pressButton(entryMethod, kvd::SelectEntryMethodWindow::EnterFromAnswerSheet);
+            })
+            .then([&elsewhere](QWidget* info) {
+                pressButton(info, 1); // "Cancel Input" closes client information and the entry method
+                elsewhere.show();
+                elsewhere.activateWindow();
+            });
+        QTest::keyClick(button(kvd::MainWindow::AddNewClient), Qt::Key_Return);
+        QCOMPARE(script.seen(),
+                 (QStringList{QStringLiteral("frmSelectEntryMethod"), QStringLiteral("frmClientInfo")}));
+
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(QApplication::focusWidget(), button(kvd::MainWindow::AddNewClient));
     }
 
     // Client information, then court history, of the selected client; each confirmed window writes it.
