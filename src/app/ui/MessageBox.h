@@ -43,8 +43,9 @@ public:
     };
 
     // In test mode no dialog is built: each show() takes the next preset answer, which must be one of the
-    // buttons offered (otherwise the process stops with the box's title and text). With the queue empty the box
-    // answers with Cancel or No where offered, else its default button. The title recorded is the one shown.
+    // buttons offered (otherwise the process stops with the box's title and text). With the queue empty the
+    // box answers with Cancel or No where offered, else its default button. The title recorded is the one
+    // shown.
     static void setTestMode(bool on);
     static bool testMode();
     static void presetAnswers(std::initializer_list<Button> answers); // appended to the queue
