@@ -1,5 +1,6 @@
 #include "cli/ContentFiles.h"
 
+#include "records/PrintableValue.h"
 #include "records/Windows1252.h"
 
 #include <QDir>
@@ -117,7 +118,7 @@ QString describeUnencodable(const QString& text)
     const QString characters = kvd::cp1252::unencodableCharacters(text);
     for (const char32_t codePoint : characters.toUcs4()) {
         parts.append(QStringLiteral("'%1' (U+%2)")
-                         .arg(QString::fromUcs4(&codePoint, 1),
+                         .arg(kvd::printableValue(QString::fromUcs4(&codePoint, 1)),
                               QString::number(quint32(codePoint), 16).toUpper().rightJustified(4, u'0')));
     }
     return parts.join(QStringLiteral(", "));

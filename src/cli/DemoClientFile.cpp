@@ -2,6 +2,7 @@
 
 #include "cli/ContentFiles.h"
 #include "records/ClientStore.h"
+#include "records/PrintableValue.h"
 
 #include <QDate>
 #include <QDir>
@@ -19,7 +20,7 @@ std::optional<QList<int>> fieldColumns(const TsvTable& table, QString* error)
         const std::optional<kvd::Field> field = kvd::ClientRecord::fieldByName(table.header.at(column));
         if (!field || columns.at(int(*field)) >= 0) {
             *error = QStringLiteral("%1: unknown or repeated column \"%2\"")
-                         .arg(nativePath(table.path), table.header.at(column));
+                         .arg(nativePath(table.path), kvd::printableValue(table.header.at(column)));
             return std::nullopt;
         }
         columns[int(*field)] = column;
@@ -49,7 +50,8 @@ std::optional<kvd::ClientRecord> clientFromRow(const TsvTable& table, int row, c
         }
         if (value.size() > layout.width) {
             *error = QStringLiteral("%1: %2 \"%3\" is longer than its %4 characters")
-                         .arg(table.where(row), layout.name, value, QString::number(layout.width));
+                         .arg(table.where(row), layout.name, kvd::printableValue(value),
+                              QString::number(layout.width));
             return std::nullopt;
         }
         record.set(layout.field, value);

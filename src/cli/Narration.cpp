@@ -1,6 +1,7 @@
 #include "cli/Narration.h"
 
 #include "cli/QuestionTables.h"
+#include "records/PrintableValue.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,8 +35,8 @@ public:
         if (name.isEmpty())
             return true;
         if (!isPlainClipName(name))
-            return failed(
-                QStringLiteral("%1: the clip name \"%2\" is not a plain file name").arg(where, name));
+            return failed(QStringLiteral("%1: the clip name \"%2\" is not a plain file name")
+                              .arg(where, kvd::printableValue(name)));
         if (text.isEmpty())
             return failed(QStringLiteral("%1: the clip %2 has no text to speak").arg(where, name));
         const auto known = m_textOf.constFind(name);
@@ -44,7 +45,7 @@ public:
             m_clips.append({name, text});
         } else if (known->simplified() != text.simplified()) {
             return failed(QStringLiteral("%1: the clip %2 stands for \"%3\" and for \"%4\"")
-                              .arg(where, name, *known, text));
+                              .arg(where, name, kvd::printableValue(*known), kvd::printableValue(text)));
         }
         return true;
     }

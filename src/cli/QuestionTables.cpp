@@ -1,6 +1,7 @@
 #include "cli/QuestionTables.h"
 
 #include "records/ClientRecord.h"
+#include "records/PrintableValue.h"
 #include "records/Schema.h"
 
 #include <QFile>
@@ -163,7 +164,8 @@ QString checkLanguageTable(const TsvTable& table)
     }
     for (const QString& column : table.header) {
         if (!required.contains(column, Qt::CaseInsensitive))
-            return QStringLiteral("%1.tsv has an unknown column \"%2\"").arg(table.name(), column);
+            return QStringLiteral("%1.tsv has an unknown column \"%2\"")
+                .arg(table.name(), kvd::printableValue(column));
     }
     if (table.rows.size() != kvd::ClientRecord::AnswerCount) {
         return QStringLiteral("%1.tsv holds %2 items, it must hold items 1 to %3")
@@ -174,7 +176,7 @@ QString checkLanguageTable(const TsvTable& table)
         const QString id = questionCell(table, row, QStringLiteral("ID")).trimmed();
         if (id != QString::number(row + 1))
             return QStringLiteral("%1: ID \"%2\" where item %3 belongs")
-                .arg(table.where(row), id, QString::number(row + 1));
+                .arg(table.where(row), kvd::printableValue(id), QString::number(row + 1));
         for (const char* column : {"TestQuestion", "ANSWER1", "ANSWER2"}) {
             if (questionCell(table, row, QLatin1String(column)).trimmed().isEmpty())
                 return QStringLiteral("%1: %2 is empty").arg(table.where(row), QLatin1String(column));

@@ -1,5 +1,6 @@
 #include "DataFileReader.h"
 
+#include "records/PrintableValue.h"
 #include "records/Windows1252.h"
 
 #include <QDir>
@@ -114,7 +115,7 @@ bool DataFileReader::readInt(qint16& value)
 
 bool DataFileReader::failNotANumber(QStringView text)
 {
-    return fail(u"\""_s + text.toString() + u"\" is not a whole number from -32768 to 32767"_s);
+    return fail(u"\""_s + printableValue(text) + u"\" is not a whole number from -32768 to 32767"_s);
 }
 
 // The common case in one pass: blanks and line ends, an optional sign, digits, blanks, then a delimiter or

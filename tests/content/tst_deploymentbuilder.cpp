@@ -133,6 +133,9 @@ void DeploymentBuilderTest::badContentChangesNothing_data()
                                   << QStringList{u"Spanish.tsv holds 160 items"_s};
     QTest::newRow("items out of order") << u"questions/English.tsv"_s << u"\\n5\\t"_s << QByteArray("\n6\t")
                                         << QStringList{u"English.tsv line 6"_s, u"item 5"_s};
+    QTest::newRow("control characters in a bad ID")
+        << u"questions/English.tsv"_s << u"\\n5\\t"_s << QByteArray("\n\x1b[31m5\t")
+        << QStringList{u"English.tsv line 6: ID \"\\x1b[31m5\" where item 5 belongs"_s};
     QTest::newRow("one clip for two texts")
         << u"questions/English.tsv"_s << u"\\tQ130A1\\t"_s << QByteArray("\tTrue\t")
         << QStringList{u"English.tsv line 131"_s, u"clip True"_s};

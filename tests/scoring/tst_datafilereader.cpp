@@ -104,6 +104,15 @@ private Q_SLOTS:
             << QByteArray("1 2") << u"i"_s
             << QStringList{
                    u"error: TEST.TXT, line 1: \"1 2\" is not a whole number from -32768 to 32767 (field 1)."_s};
+        QTest::newRow("control characters in a bad field are shown as escapes")
+            << QByteArray("\x1b[2J\t7\x1a") << u"i"_s
+            << QStringList{
+                   u"error: TEST.TXT, line 1: \"\\x1b[2J\\t7\\x1a\" is not a whole number from -32768 to "
+                   u"32767 (field 1)."_s};
+        QTest::newRow("a long bad field is cut")
+            << QByteArray(100000, '9') + "x" << u"i"_s
+            << QStringList{u"error: TEST.TXT, line 1: \""_s + u"9"_s.repeated(50) +
+                           u"...\" is not a whole number from -32768 to 32767 (field 1)."_s};
     }
 
     void reads()
