@@ -99,7 +99,7 @@ bool readReportTextFile(DataFileReader& reader, ReportTexts& texts)
         reader.readLine(texts.SignificantItemText[i]);
     for (int i = 1; i <= OpinionItemCount * 4; ++i)
         reader.readLine(texts.OpinionText[i]);
-    return !reader.failed();
+    return reader.expectEnd();
 }
 
 QStringList textLines(QByteArrayView bytes)

@@ -46,7 +46,8 @@ struct ReportTexts
 };
 
 // Reads the contents of KVDRPT.TXT (scale names, range names, four unused lines, significant-item texts,
-// opinion answer texts) from reader. False with reader.error() set when the file ends early.
+// opinion answer texts) from reader. False with reader.error() set when the file ends early or holds more
+// than that (anything but blank lines and an end-of-file mark after the last opinion text).
 bool readReportTextFile(DataFileReader& reader, ReportTexts& texts);
 
 // Every line of a Windows-1252 text file. Lines end at CR LF, CR or LF; a final line end adds no empty line.

@@ -24,6 +24,9 @@ bool isLineEnd(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
+// Ctrl-Z, which DOS programs wrote at the end of a text file.
+constexpr QChar EndOfFileMark = u'\x1a';
+
 // Optional sign and decimal digits only, within 16 bits.
 std::optional<qint16> parseWholeNumber(QStringView text)
 {
@@ -90,13 +93,23 @@ DataFileReader::DataFileReader(QByteArray bytes, QString fileName)
 {
 }
 
-bool DataFileReader::atEnd() const
+bool DataFileReader::expectEnd()
 {
-    for (qsizetype i = m_pos; i < m_text.size(); ++i) {
-        if (!isBlank(m_text.at(i)) && !isLineEnd(m_text.at(i)))
-            return false;
+    if (failed())
+        return false;
+    while (m_pos < m_text.size()) {
+        const QChar c = m_text.at(m_pos);
+        if (isBlank(c) || c == EndOfFileMark)
+            ++m_pos;
+        else if (!isLineEnd(c) || !consumeLineEnd())
+            break;
     }
-    return true;
+    if (atEndOfFile())
+        return true;
+    QStringView extra;
+    readField(extra, Expected::Text);
+    return fail(u"the file holds more values than expected: \""_s + printableValue(extra) +
+                u"\" follows the last one"_s);
 }
 
 bool DataFileReader::readInt(qint16& value)

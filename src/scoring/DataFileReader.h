@@ -34,8 +34,10 @@ public:
     bool readString(QString& value);
     bool readLine(QString& line);
 
-    // Only blanks and line ends are left: no further field can be read.
-    bool atEnd() const;
+    // For a file read by count, after its last value: true when nothing is left but blanks, line ends and
+    // end-of-file marks (Ctrl-Z). Otherwise the file holds more values than its layout names, which means it
+    // is damaged (a line written twice, say): records that as the error, quoting the first extra field.
+    bool expectEnd();
     // Nothing at all is left: no further line can be read.
     bool atEndOfFile() const { return m_pos >= m_text.size(); }
 

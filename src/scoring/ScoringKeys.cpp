@@ -135,12 +135,13 @@ private:
 std::optional<ScoringKeys> readScoringKeys(DataFileReader& reader, QString* error)
 {
     ScoringKeys keys;
-    if (!KeysParser(reader).parse(keys)) {
+    // Values left over mean a damaged file: with one line written twice, say, every later value sits one
+    // place off and may still pass every range check.
+    if (!KeysParser(reader).parse(keys) || !reader.expectEnd()) {
         if (error)
             *error = reader.error();
         return std::nullopt;
     }
-    keys.trailingData = !reader.atEnd();
     return keys;
 }
 

@@ -58,15 +58,12 @@ struct ScoringKeys
 
     std::array<std::array<qint16, 10>, 11> TruthCorrection{}; // [scale 2..10][band 1..9]
 
-    // Fields were left in the file after the last value the layout names.
-    bool trailingData = false;
-
     bool operator==(const ScoringKeys&) const = default;
 };
 
 // Reads KVDB.TXT completely. On failure (missing file, early end, a field that is not a whole number, an
-// item number outside 1..161, a count or percentile out of range) returns nothing and sets *error to a
-// message naming the file.
+// item number outside 1..161, a count or percentile out of range, fields left after the last value) returns
+// nothing and sets *error to a message naming the file.
 std::optional<ScoringKeys> loadScoringKeys(const QString& path, QString* error);
 
 // The same from an open reader (for data held in memory).

@@ -118,12 +118,36 @@ private Q_SLOTS:
         QCOMPARE(texts.opinionText(2, 1), u"opinion 5"_s);
     }
 
-    void shortReportTextFile()
+    // The file is read by count: one line too few or too many means it is damaged.
+    void reportTextFileLength_data()
     {
-        DataFileReader reader(reportTextFile(55), u"KVDRPT.TXT"_s);
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("error"); // empty: read
+
+        QTest::newRow("blank lines, blanks and an end-of-file mark after the last text")
+            << reportTextFile() + "\r\n  \r\n\x1a" << QString();
+        QTest::newRow("one line short")
+            << reportTextFile(55) << u"KVDRPT.TXT: the file ends where a line was expected (field 111)."_s;
+        QTest::newRow("one line more")
+            << reportTextFile(57)
+            << u"KVDRPT.TXT, line 101: the file holds more values than expected: \"opinion 57\" follows the "
+               u"last one (field 112)."_s;
+        QByteArray twice = reportTextFile();
+        twice.replace("  significant 9 \r\n", "  significant 9 \r\n  significant 9 \r\n");
+        QTest::newRow("a line written twice")
+            << twice
+            << u"KVDRPT.TXT, line 101: the file holds more values than expected: \"opinion 56\" follows the "
+               u"last one (field 112)."_s;
+    }
+
+    void reportTextFileLength()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, error);
+        DataFileReader reader(file, u"KVDRPT.TXT"_s);
         ReportTexts texts;
-        QVERIFY(!readReportTextFile(reader, texts));
-        QVERIFY2(reader.error().startsWith(u"KVDRPT.TXT"_s), qPrintable(reader.error()));
+        QCOMPARE(readReportTextFile(reader, texts), error.isEmpty());
+        QCOMPARE(reader.error(), error);
     }
 
     void missingFiles_data()

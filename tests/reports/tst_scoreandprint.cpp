@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace kvd;
 
@@ -43,7 +45,25 @@ ClientRecord validClient()
     return ClientRecord::fromBytes(kvdtest::readFile(QFINDTESTDATA("golden/valid/client.dat")));
 }
 
+using Damage = std::function<QByteArray(QByteArray)>;
+
+Damage lineWrittenTwice(qsizetype index)
+{
+    return [index](const QByteArray& bytes) {
+        QList<QByteArray> lines = bytes.split('\n');
+        lines.insert(index, lines.at(index));
+        return lines.join('\n');
+    };
+}
+
+Damage appended(const QByteArray& tail)
+{
+    return [tail](const QByteArray& bytes) { return bytes + tail; };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Damage)
 
 class ScoreAndPrintTest : public QObject
 {
@@ -89,6 +109,48 @@ private Q_SLOTS:
         QVERIFY2(result.message.contains(file), qPrintable(result.message));
         QVERIFY(!QFile::exists(program.path(u"REPORT.PRN"_s)));
         QVERIFY(!program.leftoverTemporary());
+    }
+
+    // KVDB.TXT and KVDRPT.TXT are read by count: values left after the last one mean a damaged file (a line
+    // written twice moves every later value, which may still pass every range check), so no report is made.
+    // Blank lines, blanks and an end-of-file mark are not values.
+    void dataFilesReadByCount_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("scoring data: the item list of scale 2 written twice")
+            << u"KVDB.TXT"_s << lineWrittenTwice(77) << false;
+        QTest::newRow("scoring data: one more value") << u"KVDB.TXT"_s << appended("0\r\n") << false;
+        QTest::newRow("scoring data: blank lines, blanks and an end-of-file mark")
+            << u"KVDB.TXT"_s << appended("\r\n  \r\n\t\r\n\x1a") << true;
+        QTest::newRow("report texts: a significant-item text written twice")
+            << u"KVDRPT.TXT"_s << lineWrittenTwice(20) << false;
+        QTest::newRow("report texts: blank lines and an end-of-file mark")
+            << u"KVDRPT.TXT"_s << appended("\r\n \r\n\x1a\x1a") << true;
+    }
+
+    void dataFilesReadByCount()
+    {
+        QFETCH(QString, file);
+        QFETCH(Damage, damage);
+        QFETCH(bool, reported);
+        ProgramFolder intact;
+        QVERIFY(ScoreAndPrint(validClient(), intact.path(), {true, 3}).ok);
+        ProgramFolder program;
+        kvdtest::writeFile(program.path(file), damage(kvdtest::readFile(program.path(file))));
+
+        const ReportResult result = ScoreAndPrint(validClient(), program.path(), {true, 3});
+        if (reported) {
+            QVERIFY2(result.ok, qPrintable(result.message));
+            QCOMPARE(program.report(), intact.report());
+        } else {
+            QVERIFY(!result.ok);
+            QVERIFY2(result.message.startsWith(file + u", line "_s) &&
+                         result.message.contains(u"the file holds more values than expected"_s),
+                     qPrintable(result.message));
+            QVERIFY(!QFile::exists(program.path(u"REPORT.PRN"_s)));
+        }
     }
 
     void reportFileCannotBeWritten()

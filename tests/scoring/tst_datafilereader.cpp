@@ -146,27 +146,40 @@ private Q_SLOTS:
         QCOMPARE(reader.error(), u"KVDB.TXT, line 2: too many (field 2)."_s);
     }
 
-    void endOfData_data()
+    // After the one value the "file" should hold.
+    void endAfterTheLastValue_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("atEnd");
-        QTest::addColumn<bool>("atEndOfFile");
-        QTest::newRow("nothing left") << QByteArray("1") << true << true;
-        QTest::newRow("blanks and line ends left") << QByteArray("1 ,\r\n \t\r\n") << true << false;
-        QTest::newRow("a field left") << QByteArray("1,2") << false << false;
-        QTest::newRow("a field on a later line") << QByteArray("1\r\n\r\n  x") << false << false;
+        QTest::addColumn<QString>("error"); // empty: the end is accepted
+
+        QTest::newRow("nothing left") << QByteArray("1") << QString();
+        QTest::newRow("blanks and blank lines") << QByteArray("1 ,\r\n \t\r\n\n\r") << QString();
+        QTest::newRow("end-of-file mark") << QByteArray("1\r\n\x1a") << QString();
+        QTest::newRow("end-of-file marks among blank lines")
+            << QByteArray("1\r\n\x1a\x1a \r\n\r\n\x1a") << QString();
+        QTest::newRow("one more value")
+            << QByteArray("1,2\r\n")
+            << u"TEST.TXT, line 1: the file holds more values than expected: \"2\" follows the last one "
+               u"(field 2)."_s;
+        QTest::newRow("a line written twice")
+            << QByteArray("1\r\n\r\n  1\r\n")
+            << u"TEST.TXT, line 3: the file holds more values than expected: \"1\" follows the last one "
+               u"(field 2)."_s;
+        QTest::newRow("a text after an end-of-file mark")
+            << QByteArray("1\r\n\x1a\"a, b\"")
+            << u"TEST.TXT, line 2: the file holds more values than expected: \"a, b\" follows the last one "
+               u"(field 2)."_s;
     }
 
-    void endOfData()
+    void endAfterTheLastValue()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, atEnd);
-        QFETCH(bool, atEndOfFile);
+        QFETCH(QString, error);
         DataFileReader reader(bytes, u"TEST.TXT"_s);
         qint16 number = 0;
         QVERIFY(reader.readInt(number));
-        QCOMPARE(reader.atEnd(), atEnd);
-        QCOMPARE(reader.atEndOfFile(), atEndOfFile);
+        QCOMPARE(reader.expectEnd(), error.isEmpty());
+        QCOMPARE(reader.error(), error);
     }
 
     void openReadsTheFile()

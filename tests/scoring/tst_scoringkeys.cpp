@@ -77,7 +77,6 @@ private Q_SLOTS:
             kvdtest::joinFields(kvdtest::kvdbFields(keys, quoteStrings), perLine, lineEnd, separator),
             &error);
         QVERIFY2(loaded, qPrintable(error));
-        QVERIFY(!loaded->trailingData);
         QVERIFY(*loaded == keys);
         // Spot checks that do not rest on the writer's order.
         QCOMPARE(loaded->SignificantItemList[37], qint16(37));
@@ -91,25 +90,37 @@ private Q_SLOTS:
         QCOMPARE(loaded->TruthCorrection[2][1], qint16(201));
     }
 
-    void flagsDataAfterTheLastValue_data()
+    // Values left after the last one mean a damaged file, which is refused; blank lines, blanks and an
+    // end-of-file mark are not values.
+    void endOfTheFile_data()
     {
-        QTest::addColumn<QByteArray>("tail");
-        QTest::addColumn<bool>("trailingData");
-        QTest::newRow("nothing") << QByteArray() << false;
-        QTest::newRow("blank lines") << QByteArray("\r\n \r\n\t\r\n") << false;
-        QTest::newRow("one more number") << QByteArray("0\r\n") << true;
-        QTest::newRow("a text") << QByteArray("\r\n\"x\"") << true;
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray file = kvdtest::joinFields(kvdtest::kvdbFields(kvdtest::fixtureKeys()), 12, "\r\n");
+        QTest::newRow("nothing after the last value") << file << true;
+        QTest::newRow("blank lines and blanks") << file + "\r\n \r\n\t\r\n  " << true;
+        QTest::newRow("end-of-file mark") << file + "\x1a" << true;
+        QTest::newRow("one more number") << file + "0\r\n" << false;
+        QTest::newRow("a text") << file + "\r\n\"x\"" << false;
+        // The truth corrections, which no range check guards: the file still reads to its end.
+        QList<QByteArray> lines = file.split('\n');
+        lines.insert(lines.size() - 3, lines.at(lines.size() - 3));
+        QTest::newRow("a line written twice") << lines.join('\n') << false;
     }
 
-    void flagsDataAfterTheLastValue()
+    void endOfTheFile()
     {
-        QFETCH(QByteArray, tail);
-        QFETCH(bool, trailingData);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, accepted);
         QString error;
-        const auto loaded = loadFrom(
-            kvdtest::joinFields(kvdtest::kvdbFields(kvdtest::fixtureKeys()), 12, "\r\n") + tail, &error);
-        QVERIFY2(loaded, qPrintable(error));
-        QCOMPARE(loaded->trailingData, trailingData);
+        const auto loaded = loadFrom(file, &error);
+        QCOMPARE(loaded.has_value(), accepted);
+        if (accepted)
+            QVERIFY(*loaded == kvdtest::fixtureKeys());
+        else
+            QVERIFY2(error.startsWith(u"KVDB.TXT, line "_s) &&
+                         error.contains(u"the file holds more values than expected"_s),
+                     qPrintable(error));
     }
 
     void refusesBadData_data()
@@ -184,7 +195,6 @@ private Q_SLOTS:
         QString error;
         const auto keys = loadScoringKeys(path, &error);
         QVERIFY2(keys, qPrintable(error));
-        QVERIFY(!keys->trailingData);
     }
 };
 
