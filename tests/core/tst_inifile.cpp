@@ -54,6 +54,11 @@ void TestIniFile::readString_data()
                                  << u"FilePath"_s << u"a:"_s << 0 << u"b:"_s;
     QTest::newRow("tabs and LF") << QByteArray("\t[Path]\n\tFilePath\t=\tb:\t\n") << u"Path"_s
                                  << u"FilePath"_s << u"a:"_s << 0 << u"b:"_s;
+    QTest::newRow("lone CR ends lines")
+        << QByteArray("; from an old tool\r[Path]\rFilePath=f:\\clients\rSndPath=c:\\wav\r") << u"Path"_s
+        << u"SndPath"_s << u"c:"_s << 0 << u"c:\\wav"_s;
+    QTest::newRow("mixed line ends") << QByteArray("[S]\rA=1\r\n[T]\nB=2\r") << u"S"_s << u"A"_s << u"d"_s
+                                     << 0 << u"1"_s;
     QTest::newRow("no final line break")
         << QByteArray("[S]\nA=1") << u"S"_s << u"A"_s << u"d"_s << 0 << u"1"_s;
     QTest::newRow("double quotes") << QByteArray("[S]\r\nA=\"  a b  \"\r\n") << u"S"_s << u"A"_s << u"d"_s
@@ -162,6 +167,12 @@ void TestIniFile::writeString_data()
                       "[Settings]\r\nX=1");
     QTest::newRow("replace in LF file")
         << QByteArray("[S]\nA=1\nB=2\n") << u"S"_s << u"A"_s << u"3"_s << QByteArray("[S]\nA=3\nB=2\n");
+    QTest::newRow("replace in CR file keeps the next lines")
+        << QByteArray("[Path]\rFilePath=a:\rSndPath=c:\\wav\r") << u"Path"_s << u"FilePath"_s
+        << u"f:\\clients"_s << QByteArray("[Path]\rFilePath=f:\\clients\rSndPath=c:\\wav\r");
+    QTest::newRow("replace keeps every line end")
+        << QByteArray("[S]\r\nA=1\rB=2\nC=3\r\n\r") << u"S"_s << u"B"_s << u"x"_s
+        << QByteArray("[S]\r\nA=1\rB=x\nC=3\r\n\r");
     QTest::newRow("replace names in other case")
         << QByteArray("[path]\r\nfilepath=a:\r\n") << u"Path"_s << u"FilePath"_s << u"b:"_s
         << QByteArray("[path]\r\nfilepath=b:\r\n");
@@ -185,6 +196,8 @@ void TestIniFile::writeString_data()
         << QByteArray("[S]\r\n[T]\r\n") << u"S"_s << u"C"_s << u"3"_s << QByteArray("[S]\r\nC=3\r\n[T]\r\n");
     QTest::newRow("new key in last section without break")
         << QByteArray("[S]\nA=1") << u"S"_s << u"C"_s << u"3"_s << QByteArray("[S]\nA=1\nC=3\n");
+    QTest::newRow("new key in CR file")
+        << QByteArray("[S]\rA=1\r[T]\r") << u"S"_s << u"C"_s << u"3"_s << QByteArray("[S]\rA=1\rC=3\r[T]\r");
     QTest::newRow("new key keeps commented copy") << QByteArray("[S]\r\n;C=old\r\n") << u"S"_s << u"C"_s
                                                   << u"3"_s << QByteArray("[S]\r\n;C=old\r\nC=3\r\n");
     QTest::newRow("new section at end") << QByteArray("[S]\r\nA=1\r\n") << u"T"_s << u"B"_s << u"2"_s

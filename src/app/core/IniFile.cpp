@@ -43,19 +43,22 @@ struct Line
     qsizetype next = 0;
 };
 
+// Lines end at CR LF, LF or a lone CR, as the profile functions read them.
 QList<Line> splitLines(const QString& text)
 {
     QList<Line> lines;
     qsizetype begin = 0;
     while (begin < text.size()) {
-        const qsizetype newline = text.indexOf(u'\n', begin);
-        if (newline < 0) {
-            lines.append({begin, text.size(), text.size()});
-            break;
-        }
-        const qsizetype end = newline > begin && text[newline - 1] == u'\r' ? newline - 1 : newline;
-        lines.append({begin, end, newline + 1});
-        begin = newline + 1;
+        qsizetype end = begin;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        qsizetype next = end;
+        if (next < text.size() && text[next] == u'\r')
+            ++next;
+        if (next < text.size() && text[next] == u'\n')
+            ++next;
+        lines.append({begin, end, next});
+        begin = next;
     }
     return lines;
 }
@@ -153,19 +156,19 @@ std::optional<QString> loadText(const QString& path, QString* error)
     return cp1252::decode(file.readAll());
 }
 
-QString lineBreakOf(const QString& text)
+// The line end of the file's first line, which new lines get too; CR LF for a file of one line or none.
+QString lineBreakOf(const QString& text, const QList<Line>& lines)
 {
-    const qsizetype newline = text.indexOf(u'\n');
-    if (newline >= 0 && (newline == 0 || text[newline - 1] != u'\r'))
-        return QStringLiteral("\n");
-    return QStringLiteral("\r\n");
+    if (lines.isEmpty() || lines.front().next == lines.front().end)
+        return QStringLiteral("\r\n");
+    return text.sliced(lines.front().end, lines.front().next - lines.front().end);
 }
 
 // The file text with the key set to value.
 QString withValue(const QString& text, QStringView section, QStringView key, const QString& value)
 {
-    const QString lineBreak = lineBreakOf(text);
     const QList<Line> lines = splitLines(text);
+    const QString lineBreak = lineBreakOf(text, lines);
     const Position at = locate(text, lines, section, key);
     const QString keyText = key.toString() + u'=' + value;
     QString result = text;

@@ -6,13 +6,14 @@
 namespace kvd {
 
 // Reads and writes one INI file the way the Windows profile functions do:
+// - lines end at CR LF, LF or a lone CR;
 // - section and key names match without regard to case; blanks around names and values do not count;
 // - a value wrapped in matching double or single quotes is returned without them;
 // - lines starting with ';' are comments; the first matching section, and in it the first matching key, wins;
 // - a missing file, section or key gives the default.
-// Writing changes only the line of the key (or adds lines) and keeps everything else byte for byte. The file
-// is Windows-1252 text; new lines end in CR LF unless the file already uses LF alone. A write replaces the
-// whole file at once, so a failed write leaves the old file as it was.
+// Writing changes only the value on the line of the key (or adds lines) and keeps everything else byte for
+// byte, line ends included. The file is Windows-1252 text; new lines end like the file's first line (CR LF in
+// a new file). A write replaces the whole file at once, so a failed write leaves the old file as it was.
 class IniFile
 {
 public:
