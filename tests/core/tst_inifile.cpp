@@ -201,13 +201,15 @@ void TestIniFile::writeString_data()
     QTest::newRow("new key keeps commented copy") << QByteArray("[S]\r\n;C=old\r\n") << u"S"_s << u"C"_s
                                                   << u"3"_s << QByteArray("[S]\r\n;C=old\r\nC=3\r\n");
     QTest::newRow("new section at end") << QByteArray("[S]\r\nA=1\r\n") << u"T"_s << u"B"_s << u"2"_s
-                                        << QByteArray("[S]\r\nA=1\r\n\r\n[T]\r\nB=2\r\n");
+                                        << QByteArray("[S]\r\nA=1\r\n[T]\r\nB=2\r\n");
     QTest::newRow("new section in LF file")
-        << QByteArray("[S]\nA=1\n") << u"T"_s << u"B"_s << u"2"_s << QByteArray("[S]\nA=1\n\n[T]\nB=2\n");
+        << QByteArray("[S]\nA=1\n") << u"T"_s << u"B"_s << u"2"_s << QByteArray("[S]\nA=1\n[T]\nB=2\n");
     QTest::newRow("new section after blank last line")
         << QByteArray("[S]\nA=1\n\n") << u"T"_s << u"B"_s << u"2"_s << QByteArray("[S]\nA=1\n\n[T]\nB=2\n");
     QTest::newRow("new section after last line without break")
-        << QByteArray("[S]\nA=1") << u"T"_s << u"B"_s << u"2"_s << QByteArray("[S]\nA=1\n\n[T]\nB=2\n");
+        << QByteArray("[S]\nA=1") << u"T"_s << u"B"_s << u"2"_s << QByteArray("[S]\nA=1\n[T]\nB=2\n");
+    QTest::newRow("new section in CR file")
+        << QByteArray("[S]\rA=1") << u"T"_s << u"B"_s << u"2"_s << QByteArray("[S]\rA=1\r[T]\rB=2\r");
     QTest::newRow("new section in empty file")
         << QByteArray() << u"T"_s << u"B"_s << u"2"_s << QByteArray("[T]\r\nB=2\r\n");
     QTest::newRow("first line break decides") << QByteArray("[S]\r\nA=1\nB=2\n") << u"S"_s << u"C"_s << u"3"_s
@@ -240,7 +242,7 @@ void TestIniFile::writeCreatesMissingFile()
     QVERIFY(ini.writeString(u"Settings", u"NumLock", u"True"_s));
     QVERIFY(ini.writeString(u"Path", u"SndPath", u"c:"_s));
     QCOMPARE(kvdtest::readFile(iniPath()),
-             QByteArray("[Path]\r\nFilePath=a:\r\nSndPath=c:\r\n\r\n[Settings]\r\nNumLock=True\r\n"));
+             QByteArray("[Path]\r\nFilePath=a:\r\nSndPath=c:\r\n[Settings]\r\nNumLock=True\r\n"));
 }
 
 void TestIniFile::writeRefusesWhatCannotBeStored_data()

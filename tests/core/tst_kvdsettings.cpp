@@ -123,7 +123,7 @@ void TestKvdSettings::savesKeepOtherSettings()
     QVERIFY(settings.SavePrintDOSSetting(true));
     QCOMPARE(kvdtest::readFile(iniPath()),
              QByteArray("[Path]\r\nFilePath=f:\\clients\r\nSndPath=c:\\wav\r\n\r\n[Options]\r\n"
-                        "SystemDB=/x/zlmltd.mda\r\n\r\n[Settings]\r\nNumLock=False\r\nPrintDOS=True\r\n"));
+                        "SystemDB=/x/zlmltd.mda\r\n[Settings]\r\nNumLock=False\r\nPrintDOS=True\r\n"));
     QCOMPARE(settings.GetINIFilePath(), u"f:\\clients"_s);
     QVERIFY(!settings.GetNumLockSetting());
     QVERIFY(settings.GetPrintDOSSetting());

@@ -184,13 +184,8 @@ QString withValue(const QString& text, QStringView section, QStringView key, con
         const bool hasBreak = last.next > last.end;
         return result.insert(last.next, (hasBreak ? QString() : lineBreak) + keyText + lineBreak);
     }
-    if (!lines.isEmpty()) {
-        const Line& last = lines.back();
-        if (last.next == last.end)
-            result += lineBreak;
-        if (!trimBlanks(QStringView(text).sliced(last.begin, last.end - last.begin)).isEmpty())
-            result += lineBreak;
-    }
+    if (!lines.isEmpty() && lines.back().next == lines.back().end)
+        result += lineBreak;
     return result + u'[' + section.toString() + u']' + lineBreak + keyText + lineBreak;
 }
 

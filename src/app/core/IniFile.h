@@ -11,9 +11,10 @@ namespace kvd {
 // - a value wrapped in matching double or single quotes is returned without them;
 // - lines starting with ';' are comments; the first matching section, and in it the first matching key, wins;
 // - a missing file, section or key gives the default.
-// Writing changes only the value on the line of the key (or adds lines) and keeps everything else byte for
-// byte, line ends included. The file is Windows-1252 text; new lines end like the file's first line (CR LF in
-// a new file). A write replaces the whole file at once, so a failed write leaves the old file as it was.
+// Writing changes only the value on the line of the key (or adds lines; a new section follows the last line
+// directly) and keeps everything else byte for byte, line ends included. The file is Windows-1252 text; new
+// lines end like the file's first line (CR LF in a new file). A write replaces the whole file at once, so a
+// failed write leaves the old file as it was.
 class IniFile
 {
 public:
