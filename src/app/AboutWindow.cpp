@@ -1,9 +1,9 @@
 #include "AboutWindow.h"
 
 #include "app/Logo.h"
-#include "app/core/ProgramFolder.h"
-#include "app/ui/WindowHelpers.h"
+#include "core/ProgramFolder.h"
 #include "records/Windows1252.h"
+#include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
-#include "app/core/InstanceGuard.h"
-#include "app/core/ProgramTitle.h"
-#include "app/ui/MessageBox.h"
+#include "core/InstanceGuard.h"
+#include "core/ProgramTitle.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 

@@ -2,10 +2,10 @@
 
 #include "app/DriveSelectDialog.h"
 #include "app/StartupErrors.h"
-#include "app/core/KvdSettings.h"
-#include "app/core/ProgramFolder.h"
-#include "app/core/Session.h"
-#include "app/ui/MessageBox.h"
+#include "core/KvdSettings.h"
+#include "core/ProgramFolder.h"
+#include "core/Session.h"
+#include "ui/MessageBox.h"
 
 #include <QDir>
 

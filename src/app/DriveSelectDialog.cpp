@@ -1,6 +1,6 @@
 #include "DriveSelectDialog.h"
 
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 
 #include <QComboBox>
 #include <QDir>

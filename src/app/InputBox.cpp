@@ -1,8 +1,8 @@
 #include "app/InputBox.h"
 
-#include "app/ui/MenuChoices.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/WindowHelpers.h"
+#include "ui/MenuChoices.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowHelpers.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -5,15 +5,15 @@
 #include "app/Logo.h"
 #include "app/SelectEntryMethod.h"
 #include "app/StartupErrors.h"
-#include "app/core/ProgramFolder.h"
-#include "app/core/ProgramTitle.h"
-#include "app/core/Session.h"
-#include "app/ui/MenuChoices.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/NumLock.h"
-#include "app/ui/WindowHelpers.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramTitle.h"
+#include "core/Session.h"
 #include "entry/ClientInfoForm.h"
 #include "entry/CourtHistoryForm.h"
+#include "ui/MenuChoices.h"
+#include "ui/MessageBox.h"
+#include "ui/NumLock.h"
+#include "ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QDialog>

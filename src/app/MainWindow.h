@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/core/KvdSettings.h"
+#include "core/KvdSettings.h"
 
 #include <QMainWindow>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "app/SecretCode.h"
 
 #include "app/InputBox.h"
-#include "app/core/KvdSettings.h"
-#include "app/core/ProgramFolder.h"
-#include "app/core/Session.h"
-#include "app/ui/MessageBox.h"
+#include "core/KvdSettings.h"
+#include "core/ProgramFolder.h"
+#include "core/Session.h"
+#include "ui/MessageBox.h"
 
 namespace kvd {
 

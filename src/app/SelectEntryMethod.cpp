@@ -1,13 +1,13 @@
 #include "app/SelectEntryMethod.h"
 
 #include "app/SecretCode.h"
-#include "app/core/ProgramTitle.h"
-#include "app/core/Session.h"
-#include "app/ui/MenuChoices.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/WindowHelpers.h"
+#include "core/ProgramTitle.h"
+#include "core/Session.h"
 #include "entry/ClientInfoForm.h"
 #include "entry/CourtHistoryForm.h"
+#include "ui/MenuChoices.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowHelpers.h"
 
 #include <QGroupBox>
 #include <QLabel>

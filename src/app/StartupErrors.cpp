@@ -1,6 +1,6 @@
 #include "app/StartupErrors.h"
 
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 
 namespace kvd {
 

@@ -1,8 +1,8 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/core/InstanceGuard.h"
-#include "app/core/ProgramFolder.h"
-#include "app/ui/NumLock.h"
+#include "core/InstanceGuard.h"
+#include "core/ProgramFolder.h"
+#include "ui/NumLock.h"
 
 #include <QApplication>
 

@@ -5,12 +5,12 @@
 // folder; an existing kvd.ini only gets its two folder settings again. The client file of the data disk is
 // only ever filled when it holds no client yet.
 
-#include "app/core/IniFile.h"
 #include "cli/Commands.h"
 #include "cli/ContentFiles.h"
 #include "cli/DemoClientFile.h"
 #include "cli/Narration.h"
 #include "cli/QuestionTables.h"
+#include "core/IniFile.h"
 #include "records/Schema.h"
 
 #include <QCommandLineParser>

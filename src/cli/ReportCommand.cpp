@@ -2,9 +2,9 @@
 // report options do, for batch use and for testing.
 
 #include "cli/Commands.h"
+#include "print/SystemPrinter.h"
 #include "records/ClientStore.h"
 #include "reports/ScoreAndPrint.h"
-#include "reports/print/SystemPrinter.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "entry/ClientInfoForm.h"
 
-#include "app/core/Session.h"
-#include "app/ui/MenuChoices.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/WindowHelpers.h"
-#include "entry/EntryForms.h"
-#include "entry/FieldEntry.h"
+#include "core/Session.h"
 #include "records/ClientRecord.h"
 #include "records/CourtValues.h"
+#include "ui/EntryForms.h"
+#include "ui/FieldEntry.h"
+#include "ui/MenuChoices.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>

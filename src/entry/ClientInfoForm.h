@@ -1,6 +1,6 @@
 #pragma once
 
-#include "entry/EntryRules.h"
+#include "core/EntryRules.h"
 
 #include <QDialog>
 #include <QString>

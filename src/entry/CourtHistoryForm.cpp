@@ -1,14 +1,14 @@
 #include "entry/CourtHistoryForm.h"
 
-#include "app/core/Session.h"
-#include "app/ui/MenuChoices.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/WindowHelpers.h"
-#include "entry/EntryForms.h"
-#include "entry/EntryRules.h"
-#include "entry/FieldEntry.h"
+#include "core/EntryRules.h"
+#include "core/Session.h"
 #include "records/ClientRecord.h"
 #include "records/CourtValues.h"
+#include "ui/EntryForms.h"
+#include "ui/FieldEntry.h"
+#include "ui/MenuChoices.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowHelpers.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -3,7 +3,6 @@
 #include "ReportTexts.h"
 #include "WriteReport.h"
 
-#include "app/core/Session.h"
 #include "scoring/ScoringData.h"
 #include "scoring/ScoringKeys.h"
 
@@ -89,8 +88,7 @@ ReportResult ScoreAndPrint(const ClientRecord& client, const QString& programFol
     ScoreScales(keys, data);
     ComputePercentiles(keys, data);
 
-    const int recordNumber = options.recordNumber > 0 ? options.recordNumber : session().store.CurrentRecord;
-    const QByteArray report = WriteReport(data, keys, texts, recordNumber, options.summary);
+    const QByteArray report = WriteReport(data, keys, texts, options.recordNumber, options.summary);
     if (!replaceFile(reportPath, report, &error))
         return failed(reportPath, error);
 

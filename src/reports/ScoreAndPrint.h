@@ -14,8 +14,7 @@ inline constexpr QLatin1StringView ScoringKeysFileName{"KVDB.TXT"};
 struct ReportOptions
 {
     bool summary = false; // add the one-page summary after a valid test
-    // Printed as the test number; 0 takes the current record of the program's client store.
-    int recordNumber = 0;
+    int recordNumber = 0; // the client's record number, printed as the test number
 };
 
 struct ReportResult

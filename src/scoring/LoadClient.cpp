@@ -1,7 +1,7 @@
 #include "ScoringData.h"
 
-#include "app/core/InRange.h"
 #include "records/ClientRecord.h"
+#include "scoring/InRange.h"
 
 using namespace Qt::StringLiterals;
 

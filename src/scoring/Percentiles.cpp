@@ -2,7 +2,7 @@
 #include "ScoringKeys.h"
 #include "ScoringTables.h"
 
-#include "app/core/InRange.h"
+#include "scoring/InRange.h"
 
 #include <array>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "DataFileReader.h"
 #include "ScoringTables.h"
-#include "app/core/InRange.h"
+#include "scoring/InRange.h"
 
 using namespace Qt::StringLiterals;
 

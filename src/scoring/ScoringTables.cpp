@@ -1,6 +1,6 @@
 #include "ScoringTables.h"
 
-#include "app/core/InRange.h"
+#include "scoring/InRange.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,10 +5,10 @@
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
 #include "app/DriveSelectDialog.h"
-#include "app/core/Session.h"
-#include "app/ui/MessageBox.h"
+#include "core/Session.h"
 #include "records/ClientRecord.h"
 #include "records/Schema.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "app/DriveSelectDialog.h"
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>

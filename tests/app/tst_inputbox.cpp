@@ -2,7 +2,7 @@
 #include "ModalScript.h"
 #include "app/InputBox.h"
 #include "app/SecretCode.h"
-#include "app/ui/MenuChoices.h"
+#include "ui/MenuChoices.h"
 
 #include <QLabel>
 #include <QLineEdit>

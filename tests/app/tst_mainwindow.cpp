@@ -4,7 +4,7 @@
 #include "app/DriveSelectDialog.h"
 #include "app/MainWindow.h"
 #include "app/SelectEntryMethod.h"
-#include "app/ui/NumLock.h"
+#include "ui/NumLock.h"
 
 #include <QAction>
 #include <QGroupBox>

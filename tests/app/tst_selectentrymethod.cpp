@@ -2,8 +2,8 @@
 #include "ClientSamples.h"
 #include "ModalScript.h"
 #include "app/SelectEntryMethod.h"
-#include "app/ui/MenuChoices.h"
 #include "records/ClientStore.h"
+#include "ui/MenuChoices.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -2,8 +2,8 @@
 #include "app/Application.h"
 #include "app/DriveSelectDialog.h"
 #include "app/MainWindow.h"
-#include "app/core/InstanceGuard.h"
-#include "app/ui/NumLock.h"
+#include "core/InstanceGuard.h"
+#include "ui/NumLock.h"
 
 #include <QListWidget>
 #include <QProcess>

@@ -3,7 +3,7 @@
 
 #include "BuilderRun.h"
 
-#include "app/core/KvdSettings.h"
+#include "core/KvdSettings.h"
 #include "records/ClientRecord.h"
 #include "records/ClientStore.h"
 #include "records/Windows1252.h"

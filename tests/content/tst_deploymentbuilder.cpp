@@ -3,7 +3,7 @@
 
 #include "BuilderRun.h"
 
-#include "app/core/IniFile.h"
+#include "core/IniFile.h"
 
 #include <QRegularExpression>
 #include <QSqlDatabase>

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/core/IniFile.h"
+#include "core/IniFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "app/core/InstanceGuard.h"
+#include "core/InstanceGuard.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

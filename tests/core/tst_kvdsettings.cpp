@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "app/core/KvdSettings.h"
-#include "app/core/ProgramFolder.h"
+#include "core/KvdSettings.h"
+#include "core/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 // open an entry window and type into whatever has the focus.
 
 #include "../app/AppFixture.h"
-#include "entry/FieldEntry.h"
+#include "ui/FieldEntry.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 // Reading back what a PDF shows, through the poppler command-line tools (pdfinfo, pdftotext).
 
-#include "reports/print/ReportText.h"
+#include "print/ReportText.h"
 
 #include <QProcess>
 #include <QRectF>

@@ -2,8 +2,7 @@
 // each job to a file (started by cups-test-queue.sh next to this file).
 
 #include "CupsTestQueue.h"
-#include "app/ui/MessageBox.h"
-#include "reports/print/ReportPrinter.h"
+#include "print/ReportPrinter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -31,7 +30,6 @@ private Q_SLOTS:
         if (notInstalled)
             QSKIP(qPrintable(problem));
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        MessageBox::setTestMode(true);
     }
 
     void cleanupTestCase() { m_cups.stop(); }
@@ -56,8 +54,8 @@ private Q_SLOTS:
         QFile::remove(output);
 
         const QString report = QFINDTESTDATA("fixtures/REPORT.PRN");
-        QVERIFY(PrintReportFile(nullptr, report));
-        QCOMPARE(MessageBox::takeShown().size(), 0);
+        const PrintProblem problem = printReportOnDefaultPrinter(report);
+        QVERIFY2(problem.ok(), qPrintable(problem.text));
 
         QVERIFY2(kvdtest::CupsTestQueue::waitForJobs(), "the print job did not finish within a minute");
         QVERIFY2(QFile::exists(output), "the queue wrote no output");

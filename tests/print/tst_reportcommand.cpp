@@ -3,7 +3,7 @@
 
 #include "CupsTestQueue.h"
 #include "TestSupport.h"
-#include "reports/print/ReportText.h"
+#include "print/ReportText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "PdfTools.h"
 #include "TestSupport.h"
-#include "reports/print/SystemPrinter.h"
+#include "print/SystemPrinter.h"
 
 #include <QTest>
 

@@ -2,8 +2,8 @@
 // which a report reaches a printer.
 
 #include "TestSupport.h"
-#include "reports/print/ReportPrinter.h"
-#include "reports/print/SystemPrinter.h"
+#include "print/ReportPrinter.h"
+#include "print/SystemPrinter.h"
 
 #include <QTest>
 

@@ -2,7 +2,6 @@
 // leaves no REPORT.PRN that could be taken for this client's.
 #include "TestSupport.h"
 
-#include "app/core/Session.h"
 #include "records/ClientRecord.h"
 #include "reports/ScoreAndPrint.h"
 
@@ -185,12 +184,10 @@ private Q_SLOTS:
         QVERIFY2(result.ok, qPrintable(result.message));
     }
 
-    void testNumberFromTheCurrentRecord()
+    void testNumberIsTheRecordNumberGiven()
     {
         ProgramFolder program;
-        session().store.CurrentRecord = 9;
-        const ReportResult result = ScoreAndPrint(validClient(), program.path());
-        session().store.CurrentRecord = 0;
+        const ReportResult result = ScoreAndPrint(validClient(), program.path(), {false, 9});
         QVERIFY2(result.ok, qPrintable(result.message));
         QVERIFY(program.report().contains("DATE   (TEST #9)\r\n"));
     }

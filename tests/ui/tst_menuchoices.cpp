@@ -1,5 +1,5 @@
-#include "app/ui/MenuChoices.h"
-#include "app/ui/WindowHelpers.h"
+#include "ui/MenuChoices.h"
+#include "ui/WindowHelpers.h"
 
 #include <QAccessible>
 #include <QApplication>

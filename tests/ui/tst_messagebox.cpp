@@ -1,4 +1,4 @@
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -73,8 +73,8 @@ private Q_SLOTS:
         QTest::addColumn<MessageBox::Button>("expected");
         QTest::newRow("ok only") << MessageBox::Buttons(MessageBox::Ok) << MessageBox::NoButton
                                  << MessageBox::Ok;
-        QTest::newRow("yes/no: no")
-            << (MessageBox::Yes | MessageBox::No) << MessageBox::Yes << MessageBox::No;
+        QTest::newRow("yes/no: no") << (MessageBox::Yes | MessageBox::No) << MessageBox::Yes
+                                    << MessageBox::No;
         QTest::newRow("retry/cancel: cancel")
             << (MessageBox::Retry | MessageBox::Cancel) << MessageBox::NoButton << MessageBox::Cancel;
         QTest::newRow("ok/cancel: cancel")

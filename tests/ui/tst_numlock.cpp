@@ -1,7 +1,7 @@
 // Runs against a private Xvfb server, so the Num Lock state of the real X11 code path can be set and read
 // back. Under the offscreen platform (a child run of this program) the key must report itself unavailable.
 
-#include "app/ui/NumLock.h"
+#include "ui/NumLock.h"
 
 #include <QGuiApplication>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "app/ui/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/HelpLine.h"
+#include "ui/HelpLine.h"
 
 #include <QColor>
 #include <QList>

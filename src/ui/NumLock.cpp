@@ -1,4 +1,4 @@
-#include "app/ui/NumLock.h"
+#include "ui/NumLock.h"
 
 #include <QGuiApplication>
 

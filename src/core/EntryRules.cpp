@@ -1,4 +1,4 @@
-#include "entry/EntryRules.h"
+#include "core/EntryRules.h"
 
 #include "records/CourtValues.h"
 

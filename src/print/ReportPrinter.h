@@ -1,11 +1,8 @@
 #pragma once
 
-#include "reports/print/ReportText.h"
+#include "print/ReportText.h"
 
 #include <QString>
-
-class QPlainTextEdit;
-class QWidget;
 
 namespace kvd {
 
@@ -46,15 +43,5 @@ PrintProblem printReportText(const QString& text, ReportPrinter& printer);
 // printer. No message box is shown: the problem is returned.
 PrintProblem printReport(const QString& reportPath, ReportPrinter& printer);
 PrintProblem printReportOnDefaultPrinter(const QString& reportPath);
-
-// Prints the report file on the system's default printer (or on the given printer) with the busy pointer
-// shown meanwhile. A missing or unreadable report file, a missing default printer or a printer failure is
-// told to the user in a message box over parent; the result is then false. Nothing is thrown.
-bool PrintReportFile(QWidget* parent, const QString& reportPath);
-bool PrintReportFile(QWidget* parent, const QString& reportPath, ReportPrinter& printer);
-
-// Puts the text of the report file (ReadReportText, line ends shown as line breaks) into the control. When
-// the file cannot be read the control is emptied, a message box says why, and the result is false.
-bool ShowReportText(QPlainTextEdit* control, const QString& reportPath);
 
 } // namespace kvd

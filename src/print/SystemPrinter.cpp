@@ -1,4 +1,4 @@
-#include "reports/print/SystemPrinter.h"
+#include "print/SystemPrinter.h"
 
 #include <QDir>
 #include <QFontMetricsF>

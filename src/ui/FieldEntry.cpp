@@ -1,9 +1,9 @@
-#include "entry/FieldEntry.h"
+#include "ui/FieldEntry.h"
 
-#include "app/ui/HelpLine.h"
-#include "app/ui/MessageBox.h"
-#include "app/ui/WindowHelpers.h"
 #include "records/Windows1252.h"
+#include "ui/HelpLine.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,8 +1,9 @@
 // What the user is told when a report cannot be printed or shown, and the report text in the report window.
 
 #include "TestSupport.h"
-#include "app/ui/MessageBox.h"
-#include "reports/print/SystemPrinter.h"
+#include "print/SystemPrinter.h"
+#include "reportview/ReportMessages.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,7 +19,7 @@ class TestPrintMessages : public QObject
 private:
     QTemporaryDir m_dir;
 
-    QString fixture() const { return QFINDTESTDATA("fixtures/REPORT.PRN"); }
+    QString fixture() const { return QFINDTESTDATA("../print/fixtures/REPORT.PRN"); }
 
     // The one box shown since the last call.
     MessageBox::Shown onlyBox()

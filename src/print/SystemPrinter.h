@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/print/ReportPrinter.h"
+#include "print/ReportPrinter.h"
 
 #include <QFont>
 #include <QMarginsF>

@@ -1,4 +1,4 @@
-#include "app/ui/HelpLine.h"
+#include "ui/HelpLine.h"
 
 #include <QAccessible>
 

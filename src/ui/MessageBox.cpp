@@ -1,6 +1,6 @@
-#include "app/ui/MessageBox.h"
+#include "ui/MessageBox.h"
 
-#include "app/core/ProgramTitle.h"
+#include "core/ProgramTitle.h"
 
 #include <QApplication>
 #include <QGuiApplication>

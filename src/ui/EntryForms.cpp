@@ -1,9 +1,9 @@
-#include "entry/EntryForms.h"
+#include "ui/EntryForms.h"
 
-#include "app/core/ProgramTitle.h"
+#include "core/ProgramTitle.h"
 
-#include "app/ui/MessageBox.h"
 #include "records/StorageError.h"
+#include "ui/MessageBox.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

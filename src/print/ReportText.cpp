@@ -1,4 +1,4 @@
-#include "reports/print/ReportText.h"
+#include "print/ReportText.h"
 
 #include "records/Windows1252.h"
 

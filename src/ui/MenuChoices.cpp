@@ -1,6 +1,6 @@
-#include "app/ui/MenuChoices.h"
+#include "ui/MenuChoices.h"
 
-#include "app/ui/WindowHelpers.h"
+#include "ui/WindowHelpers.h"
 
 #include <QEvent>
 #include <QFrame>
