@@ -94,23 +94,6 @@ int readAt(int fd, qint64 offset, QByteArray& buffer, qint64 size)
     return 0;
 }
 
-int writeAt(int fd, qint64 offset, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), off_t(offset + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        done += n;
-    }
-    return 0;
-}
-
 } // namespace
 
 ClientRecord& ClientStore::slot(int i)
@@ -195,8 +178,36 @@ StorageError ClientStore::SaveCurrentClient()
     return {};
 }
 
+int ClientStore::writeAt(int fd, qint64 offset, const QByteArray& bytes) const
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const char* from = bytes.constData() + done;
+        const auto size = size_t(bytes.size() - done);
+        const auto at = off_t(offset + done);
+        const ssize_t n = m_calls.pwrite ? m_calls.pwrite(fd, from, size, at) : ::pwrite(fd, from, size, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        done += n;
+    }
+    return 0;
+}
+
+// 0 or the errno of the failed flush.
+int ClientStore::sync(int fd) const
+{
+    const int result = m_calls.fsync ? m_calls.fsync(fd) : ::fsync(fd);
+    return result == 0 ? 0 : errno;
+}
+
 // Writes slot record at its place and syncs. When the file ends inside the record before it (a partial last
-// record read padded with spaces), the missing tail of that record is written first, so no gap appears.
+// record read padded with spaces), the missing tail of that record is written first, so no gap appears. A
+// failed write or sync cuts the file back to the length it had, so that no fragment of the record stays
+// behind to be read as a client at the next load.
 StorageError ClientStore::writeRecord(int fd, int record)
 {
     const QString path = clientFilePath();
@@ -219,11 +230,14 @@ StorageError ClientStore::writeRecord(int fd, int record)
         bytes.prepend(slot(record - 1).bytes().mid(qsizetype(length - previousStart)));
         start = length;
     }
-    if (const int err = writeAt(fd, start, bytes))
-        return StorageError::fromErrno(err, path);
-    if (::fsync(fd) != 0)
-        return StorageError::fromErrno(errno, path);
-    return {};
+    int err = writeAt(fd, start, bytes);
+    if (err == 0)
+        err = sync(fd);
+    if (err == 0)
+        return {};
+    if (S_ISREG(info.st_mode) && start + bytes.size() > length && ::ftruncate(fd, off_t(length)) == 0)
+        sync(fd);
+    return StorageError::fromErrno(err, path);
 }
 
 void ClientStore::ClearCurrentClient()

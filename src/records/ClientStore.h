@@ -8,12 +8,14 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <sys/types.h>
 
 namespace kvd {
 
 // The program's in-memory copy of the client file DATA401.KVD: one fixed 253-byte record per client, record
 // n of the file in slot n. The file is opened for each operation and closed right after it; records are only
-// appended or rewritten in place, never truncated.
+// appended or rewritten in place. The file is only ever cut back to undo an append that failed part way.
 class ClientStore
 {
 public:
@@ -44,9 +46,11 @@ public:
     StorageError LoadClients(const QString& dataFolder);
 
     // Writes slot CurrentRecord as file record CurrentRecord at offset (CurrentRecord-1)*253 and flushes it
-    // to the device; record RecordCount+1 appends. Other bytes of the file stay as they are. Refused (Other)
-    // when no folder is loaded or CurrentRecord is not 1..min(RecordCount+1, 50); FileNotFound when the file
-    // has gone since the load (it is not created again).
+    // to the device; record RecordCount+1 appends. Other bytes of the file stay as they are. When the write
+    // or the flush fails (a full disk), the file is cut back to its length before the write, so an append
+    // leaves no part of the record behind. Refused (Other) when no folder is loaded or CurrentRecord is not
+    // 1..min(RecordCount+1, 50); FileNotFound when the file has gone since the load (it is not created
+    // again).
     StorageError SaveCurrentClient();
 
     void ClearCurrentClient();
@@ -63,7 +67,18 @@ public:
     bool lengthWasOdd() const { return m_lengthWasOdd; }       // last load: length not a multiple of 253
     bool hadExtraRecords() const { return m_hadExtraRecords; } // last load: more than 50 records on disk
 
+    // The calls that write and flush the client file. Tests replace them to make a write stop part way, as
+    // a full disk does, or to see what is flushed; an empty one is the system's own.
+    struct FileCalls
+    {
+        std::function<ssize_t(int fd, const void* bytes, size_t size, off_t offset)> pwrite;
+        std::function<int(int fd)> fsync;
+    };
+    void setFileCalls(FileCalls calls) { m_calls = std::move(calls); }
+
 private:
+    int writeAt(int fd, qint64 offset, const QByteArray& bytes) const;
+    int sync(int fd) const;
     StorageError writeRecord(int fd, int record);
 
     std::array<ClientRecord, SlotCount> m_slots;
@@ -71,6 +86,7 @@ private:
     QString m_fileName{FileName};
     bool m_lengthWasOdd = false;
     bool m_hadExtraRecords = false;
+    FileCalls m_calls;
 };
 
 } // namespace kvd

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -75,6 +76,10 @@ private Q_SLOTS:
     void saveRefused();
     void saveAfterFileRemoved();
     void saveReportsWriteFailure();
+    void appendOnFullDisk_data();
+    void appendOnFullDisk();
+    void failedWriteKeepsFile_data();
+    void failedWriteKeepsFile();
 
     void isClientFileFull_data();
     void isClientFileFull();
@@ -360,6 +365,115 @@ void TestClientStore::saveReportsWriteFailure()
     const StorageError error = store.SaveCurrentClient();
     QVERIFY(!error.ok());
     QVERIFY(error.detail.contains(clientFile()));
+}
+
+void TestClientStore::appendOnFullDisk_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("extraBytes");
+    // Record 49 starts 144 bytes before the end of the file's third page, so the write stops there.
+    QTest::newRow("after 48 whole records") << 48 << 0;
+    QTest::newRow("after a partial 48th record") << 47 << 127;
+}
+
+// A real small disk that fills up in the middle of the new record.
+void TestClientStore::appendOnFullDisk()
+{
+    QFETCH(int, records);
+    QFETCH(int, extraBytes);
+    kvdtest::SmallDisk disk(64);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.error()));
+    const QString path = disk.filePath(ClientStore::FileName);
+    const QByteArray before = fileOf(records, extraBytes);
+    kvdtest::writeFile(path, before);
+    ClientStore store;
+    QVERIFY(store.LoadClients(disk.path()).ok());
+    QCOMPARE(store.RecordCount, 48);
+    disk.fill(u"filler"_s);
+
+    store.beginNewClient(QDate(2024, 3, 9));
+    store.current().set(Field::Name, u"Last"_s);
+    const StorageError error = store.SaveCurrentClient();
+    QVERIFY(!error.ok());
+    QVERIFY2(error.detail.contains(path), qPrintable(error.detail));
+    QCOMPARE(kvdtest::readFile(path), before);
+
+    // With room made, the same client goes in whole.
+    QVERIFY(QFile::remove(disk.filePath(u"filler"_s)));
+    QVERIFY(store.SaveCurrentClient().ok());
+    store.CommitNewClient();
+    ClientStore reloaded;
+    QVERIFY(reloaded.LoadClients(disk.path()).ok());
+    QCOMPARE(reloaded.RecordCount, 49);
+    QCOMPARE(reloaded.slot(49), store.slot(49));
+    QCOMPARE(kvdtest::readFile(path).left(before.size()), before);
+}
+
+void TestClientStore::failedWriteKeepsFile_data()
+{
+    QTest::addColumn<int>("extraBytes"); // after 3 whole records
+    QTest::addColumn<int>("record");
+    QTest::addColumn<int>("bytesWritten"); // before the write fails; -1: the flush fails instead
+    QTest::newRow("append stops part way") << 0 << 4 << 144;
+    QTest::newRow("append writes nothing") << 0 << 4 << 0;
+    QTest::newRow("append not flushed") << 0 << 4 << -1;
+    QTest::newRow("append after a partial record stops in its tail") << 127 << 5 << 100;
+    QTest::newRow("append after a partial record stops in the new one") << 127 << 5 << 200;
+    QTest::newRow("partial last record rewritten part way") << 127 << 4 << 200;
+    QTest::newRow("rewrite in place stops part way") << 0 << 2 << 144;
+    QTest::newRow("rewrite in place not flushed") << 0 << 2 << -1;
+}
+
+// A write that stops part way, as a full or failing disk does it, changes nothing outside the record
+// written: an append leaves the file exactly as long as before.
+void TestClientStore::failedWriteKeepsFile()
+{
+    QFETCH(int, extraBytes);
+    QFETCH(int, record);
+    QFETCH(int, bytesWritten);
+    const QByteArray before = fileOf(3, extraBytes);
+    writeClientFile(before);
+    ClientStore store;
+    loadOk(store);
+    qint64 room = bytesWritten;
+    ClientStore::FileCalls calls;
+    // Stands in for a disk that runs out of room: no real disk can be made to fail at a chosen byte.
+    calls.pwrite = [&room](int fd, const void* bytes, size_t size, off_t offset) -> ssize_t {
+        const qint64 now = qMin<qint64>(qint64(size), room);
+        if (now <= 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        room -= now;
+        return ::pwrite(fd, bytes, size_t(now), offset);
+    };
+    if (bytesWritten < 0) {
+        calls.pwrite = {};
+        calls.fsync = [](int) {
+            errno = EIO;
+            return -1;
+        };
+    }
+    store.setFileCalls(calls);
+    store.CurrentRecord = record;
+    if (record > store.RecordCount)
+        store.beginNewClient(QDate(2024, 3, 9));
+    store.current().set(Field::Name, u"Changed"_s);
+
+    const StorageError error = store.SaveCurrentClient();
+    QVERIFY(!error.ok());
+    QVERIFY2(error.detail.contains(clientFile()), qPrintable(error.detail));
+    const QByteArray after = kvdtest::readFile(clientFile());
+    QCOMPARE(after.size(), before.size());
+    const qint64 recordStart = qint64(record - 1) * Size;
+    QCOMPARE(after.left(qMin(recordStart, qint64(before.size()))),
+             before.left(qMin(recordStart, qint64(before.size()))));
+    QCOMPARE(after.mid(recordStart + Size), before.mid(recordStart + Size));
+
+    store.setFileCalls({});
+    QVERIFY(store.SaveCurrentClient().ok());
+    QCOMPARE(kvdtest::readFile(clientFile()).mid(recordStart, Size), store.current().bytes());
 }
 
 void TestClientStore::isClientFileFull_data()

@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace kvdtest {
@@ -42,6 +45,48 @@ bool setImmutable(const QString& path, bool on)
     }
     ::close(fd);
     return ok;
+}
+
+SmallDisk::SmallDisk(int kilobytes)
+{
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary folder to mount a small disk on");
+    } else if (::mount("tmpfs", QFile::encodeName(m_dir.path()).constData(), "tmpfs", 0,
+                       options.constData()) != 0) {
+        m_error = QStringLiteral("a small tmpfs disk cannot be mounted here (%1); run the test as root")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    } else {
+        m_mounted = true;
+    }
+}
+
+SmallDisk::~SmallDisk()
+{
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_dir.path()).constData(), MNT_DETACH);
+}
+
+void SmallDisk::fill(const QString& name)
+{
+    const int fd =
+        ::open(QFile::encodeName(filePath(name)).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        qFatal("cannot create %s", qPrintable(filePath(name)));
+    const QByteArray block(512, 'f');
+    while (::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    ::close(fd);
+}
+
+bool SmallDisk::writeProtect()
+{
+    if (::mount(nullptr, QFile::encodeName(m_dir.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                nullptr) == 0)
+        return true;
+    m_error = QStringLiteral("the small disk cannot be made read-only (%1)")
+                  .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
 }
 
 } // namespace kvdtest
