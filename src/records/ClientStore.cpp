@@ -26,6 +26,12 @@ public:
             ::close(m_fd);
     }
     int fd() const { return m_fd; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
     bool isOpen() const { return m_fd >= 0; }
     // 0 or the errno of a failed close (a delayed write error can show up here).
     int close()
@@ -120,9 +126,21 @@ StorageError ClientStore::LoadClients(const QString& dataFolder)
     const QString fileName = findClientFileName(dataFolder);
     const QString path = QDir(dataFolder).filePath(fileName);
 
-    FileHandle file(::open(nativePath(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    FileHandle file(::open(nativePath(path).constData(), O_RDWR | O_CLOEXEC));
+    bool created = false;
+    if (!file.isOpen() && errno == ENOENT) {
+        file.reset(::open(nativePath(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        created = file.isOpen();
+        if (!file.isOpen() && errno == EEXIST) // a link to a file not there yet, or made meanwhile
+            file.reset(::open(nativePath(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    }
     if (!file.isOpen())
         return StorageError::fromErrno(errno, path);
+    // The new file's name lives in the folder: flush that too, or a power cut can lose the file.
+    if (created) {
+        if (const int err = syncFolder(dataFolder))
+            return StorageError::fromErrno(err, dataFolder);
+    }
     struct stat info
     {
     };
@@ -202,6 +220,16 @@ int ClientStore::sync(int fd) const
 {
     const int result = m_calls.fsync ? m_calls.fsync(fd) : ::fsync(fd);
     return result == 0 ? 0 : errno;
+}
+
+// 0 or the errno of the failed flush. File systems that cannot flush a folder (EINVAL) write names at once.
+int ClientStore::syncFolder(const QString& folder) const
+{
+    FileHandle dir(::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.isOpen())
+        return errno;
+    const int err = sync(dir.fd());
+    return err == EINVAL ? 0 : err;
 }
 
 // Writes slot record at its place and syncs. When the file ends inside the record before it (a partial last

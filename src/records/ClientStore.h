@@ -38,11 +38,12 @@ public:
     QString clientFilePath() const;
 
     // Reads the client file of dataFolder into slots 1..RecordCount, creating an empty file when there is
-    // none; RecordCount = file length / 253 rounded to the nearest whole number, at most 50 (only the first
-    // 50 records of a longer file are loaded, see hadExtraRecords()). A partial last record that rounds up is
-    // read padded with spaces. CurrentRecord = 1, or 0 for an empty file. The folder must exist (else
-    // PathNotFound) and the file must open read-write (a write-protected disk gives PermissionDenied). On
-    // failure the store is left as it was.
+    // none (the folder is flushed too, so that the new file survives a power cut); RecordCount = file length
+    // / 253 rounded to the nearest whole number, at most 50 (only the first 50 records of a longer file are
+    // loaded, see hadExtraRecords()). A partial last record that rounds up is read padded with spaces.
+    // CurrentRecord = 1, or 0 for an empty file. The folder must exist (else PathNotFound) and the file must
+    // open read-write (a write-protected disk gives PermissionDenied). On failure the store is left as it
+    // was.
     StorageError LoadClients(const QString& dataFolder);
 
     // Writes slot CurrentRecord as file record CurrentRecord at offset (CurrentRecord-1)*253 and flushes it
@@ -67,8 +68,8 @@ public:
     bool lengthWasOdd() const { return m_lengthWasOdd; }       // last load: length not a multiple of 253
     bool hadExtraRecords() const { return m_hadExtraRecords; } // last load: more than 50 records on disk
 
-    // The calls that write and flush the client file. Tests replace them to make a write stop part way, as
-    // a full disk does, or to see what is flushed; an empty one is the system's own.
+    // The calls that write and flush the client file and its folder. Tests replace them to make a write stop
+    // part way, as a full disk does, or to see what is flushed; an empty one is the system's own.
     struct FileCalls
     {
         std::function<ssize_t(int fd, const void* bytes, size_t size, off_t offset)> pwrite;
@@ -79,6 +80,7 @@ public:
 private:
     int writeAt(int fd, qint64 offset, const QByteArray& bytes) const;
     int sync(int fd) const;
+    int syncFolder(const QString& folder) const;
     StorageError writeRecord(int fd, int record);
 
     std::array<ClientRecord, SlotCount> m_slots;

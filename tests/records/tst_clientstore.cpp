@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kvd;
@@ -137,13 +138,29 @@ void TestClientStore::load()
 void TestClientStore::loadCreatesMissingFile()
 {
     ClientStore store;
+    // Records what is flushed: whether the new name reached the device cannot be seen without a power cut.
+    QList<QString> flushedFolders;
+    ClientStore::FileCalls calls;
+    calls.fsync = [&flushedFolders](int fd) {
+        struct stat info
+        {
+        };
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode))
+            flushedFolders.append(QFileInfo(u"/proc/self/fd/%1"_s.arg(fd)).symLinkTarget());
+        return ::fsync(fd);
+    };
+    store.setFileCalls(calls);
     loadOk(store);
+    QCOMPARE(flushedFolders, QList<QString>{QFileInfo(m_dir->path()).canonicalFilePath()});
     QCOMPARE(store.RecordCount, 0);
     QCOMPARE(store.CurrentRecord, 0);
     QCOMPARE(store.dataFolder(), m_dir->path());
     QCOMPARE(store.clientFilePath(), clientFile());
     QVERIFY(QFileInfo::exists(clientFile()));
     QCOMPARE(QFileInfo(clientFile()).size(), 0);
+
+    loadOk(store); // the file is there now: nothing to flush
+    QCOMPARE(flushedFolders.size(), 1);
 }
 
 void TestClientStore::loadFolderErrors_data()
