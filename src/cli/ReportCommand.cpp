@@ -87,14 +87,14 @@ int runReports(const ReportJob& job)
         return fail(QStringLiteral("the program folder %1 does not exist").arg(native(job.programDir)));
     if (!QFileInfo(job.dataDir).isDir())
         return fail(QStringLiteral("the data folder %1 does not exist").arg(native(job.dataDir)));
-    // The store would create a missing client file; a report run must not.
     const QString clientFile = findClientFile(job.dataDir);
     if (clientFile.isEmpty()) {
         return fail(QStringLiteral("the data folder %1 holds no client file %2")
                         .arg(native(job.dataDir), kvd::ClientStore::FileName));
     }
+    // Reports only read the clients, so a write-protected data disk serves as well.
     kvd::ClientStore store;
-    const kvd::StorageError error = store.LoadClients(job.dataDir);
+    const kvd::StorageError error = store.LoadClients(job.dataDir, kvd::ClientStore::Access::ReadOnly);
     if (!error.ok())
         return fail(
             QStringLiteral("cannot read the client file %1 (%2)").arg(native(clientFile), error.detail));

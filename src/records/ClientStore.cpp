@@ -119,16 +119,17 @@ QString ClientStore::clientFilePath() const
     return QDir(m_dataFolder).filePath(m_fileName);
 }
 
-StorageError ClientStore::LoadClients(const QString& dataFolder)
+StorageError ClientStore::LoadClients(const QString& dataFolder, Access access)
 {
     if (StorageError error = checkFolder(dataFolder); !error.ok())
         return error;
     const QString fileName = findClientFileName(dataFolder);
     const QString path = QDir(dataFolder).filePath(fileName);
 
-    FileHandle file(::open(nativePath(path).constData(), O_RDWR | O_CLOEXEC));
+    const int mode = access == Access::ReadOnly ? O_RDONLY : O_RDWR;
+    FileHandle file(::open(nativePath(path).constData(), mode | O_CLOEXEC));
     bool created = false;
-    if (!file.isOpen() && errno == ENOENT) {
+    if (!file.isOpen() && errno == ENOENT && access == Access::ReadWrite) {
         file.reset(::open(nativePath(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         created = file.isOpen();
         if (!file.isOpen() && errno == EEXIST) // a link to a file not there yet, or made meanwhile

@@ -44,7 +44,10 @@ public:
     // CurrentRecord = 1, or 0 for an empty file. The folder must exist (else PathNotFound) and the file must
     // open read-write (a write-protected disk gives PermissionDenied). On failure the store is left as it
     // was.
-    StorageError LoadClients(const QString& dataFolder);
+    // ReadOnly is for reading and reporting only: the file is opened for reading, so a write-protected disk
+    // can be read, and a missing file is not created but reported (FileNotFound).
+    enum class Access { ReadWrite, ReadOnly };
+    StorageError LoadClients(const QString& dataFolder, Access access = Access::ReadWrite);
 
     // Writes slot CurrentRecord as file record CurrentRecord at offset (CurrentRecord-1)*253 and flushes it
     // to the device; record RecordCount+1 appends. Other bytes of the file stay as they are. When the write

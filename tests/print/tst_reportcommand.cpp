@@ -144,6 +144,28 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("empty/REPORT.PRN"))));
     }
 
+    // A write-protected data disk is read for reports as it is.
+    void reportFromWriteProtectedDisk()
+    {
+        kvdtest::SmallDisk disk(64);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        const QByteArray clients = kvdtest::readFile(QDir(m_data).filePath(QStringLiteral("DATA401.KVD")));
+        kvdtest::writeFile(disk.filePath(QStringLiteral("DATA401.KVD")), clients);
+        if (!disk.writeProtect())
+            QSKIP(qPrintable(disk.error()));
+        const QString report = QDir(m_program).filePath(QStringLiteral("REPORT.PRN"));
+        QFile::remove(report);
+
+        const CliRun run =
+            cli({QStringLiteral("report"), QStringLiteral("--program-dir"), m_program,
+                 QStringLiteral("--data-dir"), disk.path(), QStringLiteral("--record"), QStringLiteral("2")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(run.out, report + u'\n');
+        QVERIFY(kvdtest::readFile(report).contains("(TEST #2)"));
+        QCOMPARE(kvdtest::readFile(disk.filePath(QStringLiteral("DATA401.KVD"))), clients);
+    }
+
     void oneReportToPdf()
     {
         const QString pdf = path(QStringLiteral("one.pdf"));

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void loadCaseVariantName();
     void loadWriteProtected_data();
     void loadWriteProtected();
+    void loadReadOnlyCreatesNothing();
+    void loadReadOnlyFromWriteProtectedDisk();
 
     void addClient_data();
     void addClient();
@@ -236,6 +238,37 @@ void TestClientStore::loadWriteProtected()
     QCOMPARE(error.code(), 70);
     QCOMPARE(store.RecordCount, 0);
     QCOMPARE(store.dataFolder(), QString());
+}
+
+void TestClientStore::loadReadOnlyCreatesNothing()
+{
+    ClientStore store;
+    const StorageError error = store.LoadClients(m_dir->path(), ClientStore::Access::ReadOnly);
+    QCOMPARE(error.kind, StorageError::FileNotFound);
+    QVERIFY2(error.detail.contains(clientFile()), qPrintable(error.detail));
+    QVERIFY(!QFileInfo::exists(clientFile()));
+    QCOMPARE(store.dataFolder(), QString());
+}
+
+// A supervisor write-protects a returned disk: its clients can still be read for reports.
+void TestClientStore::loadReadOnlyFromWriteProtectedDisk()
+{
+    kvdtest::SmallDisk disk(64);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.error()));
+    const QByteArray file = fileOf(3);
+    kvdtest::writeFile(disk.filePath(ClientStore::FileName), file);
+    if (!disk.writeProtect())
+        QSKIP(qPrintable(disk.error()));
+
+    ClientStore store;
+    QCOMPARE(store.LoadClients(disk.path()).kind, StorageError::PermissionDenied);
+    const StorageError error = store.LoadClients(disk.path(), ClientStore::Access::ReadOnly);
+    QVERIFY2(error.ok(), qPrintable(error.detail));
+    QCOMPARE(store.RecordCount, 3);
+    QCOMPARE(store.CurrentRecord, 1);
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(store.slot(i).bytes(), recordBytes(i));
 }
 
 void TestClientStore::addClient_data()
