@@ -3,11 +3,13 @@
 #include "ReportTexts.h"
 #include "WriteReport.h"
 
+#include "core/GeneratedFile.h"
 #include "scoring/ScoringData.h"
 #include "scoring/ScoringKeys.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 
@@ -16,31 +18,29 @@ using namespace Qt::StringLiterals;
 namespace kvd {
 namespace {
 
-// Writes bytes to path through a temporary file beside it, so that path only ever holds a whole report.
+// Writes bytes to path through a new temporary file beside it, so that path only ever holds a whole report
+// and nothing found under either name (a planted link) is written through.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const QString temporary = path + u".tmp"_s;
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = u"The report file %1 cannot be written: %2 (%3)"_s.arg(
-            QDir::toNativeSeparators(path), file.errorString(), QDir::toNativeSeparators(temporary));
+    GeneratedFile file(path);
+    if (!file.open()) {
+        *error = u"The report file %1 cannot be written: %2 (no new file can be made in %3)"_s.arg(
+            QDir::toNativeSeparators(path), file.errorString(),
+            QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
         return false;
     }
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const QString writeError = file.errorString();
-    file.close();
-    std::error_code code;
+    bool written = file.write(bytes);
     // The earlier report goes first: replacing a file by renaming makes some file systems write the new one
     // to disk at once, which costs more than the whole report.
+    std::error_code code;
     if (written)
         std::filesystem::remove(std::filesystem::path(path.toStdU16String()), code);
     if (written && !code)
-        std::filesystem::rename(std::filesystem::path(temporary.toStdU16String()),
-                                std::filesystem::path(path.toStdU16String()), code);
+        written = file.commit();
     if (!written || code) {
-        QFile::remove(temporary);
         *error = u"The report file %1 cannot be written: %2"_s.arg(
-            QDir::toNativeSeparators(path), written ? QString::fromStdString(code.message()) : writeError);
+            QDir::toNativeSeparators(path),
+            code ? QString::fromStdString(code.message()) : file.errorString());
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace kvd;
@@ -186,6 +187,33 @@ private Q_SLOTS:
         for (const kvdtest::PdfWord& word : words) {
             QCOMPARE(word.pageSize, QSizeF(612, 792));
             QVERIFY(QRectF(17.5, 17.5, 577, 757).contains(word.box));
+        }
+    }
+
+    // Links planted under the names of the report, its temporary and a numbered copy are replaced or left
+    // alone; the files they point at (here the client file) are never written.
+    void plantedLinksAreNotFollowed()
+    {
+        const QString clientFile = QDir(m_data).filePath(QStringLiteral("DATA401.KVD"));
+        const QByteArray clients = kvdtest::readFile(clientFile);
+        const QString other = kvdtest::writeFile(path(QStringLiteral("elsewhere/other.txt")), "other");
+        const QDir program(m_program);
+        const QStringList names{QStringLiteral("REPORT.PRN"), QStringLiteral("REPORT.PRN.tmp"),
+                                QStringLiteral("temp1")};
+        for (const QString& name : names) {
+            QFile::remove(program.filePath(name));
+            QVERIFY(QFile::link(name == names.last() ? other : clientFile, program.filePath(name)));
+        }
+        const auto removeLinks = qScopeGuard([&] { QFile::remove(program.filePath(names.at(1))); });
+
+        const CliRun run = cli({QStringLiteral("report"), QStringLiteral("--program-dir"), m_program,
+                                QStringLiteral("--data-dir"), m_data, QStringLiteral("--all")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(kvdtest::readFile(clientFile), clients);
+        QCOMPARE(kvdtest::readFile(other), QByteArray("other"));
+        for (const QString& name : {names.first(), names.last()}) {
+            QVERIFY(!QFileInfo(program.filePath(name)).isSymLink());
+            QVERIFY(kvdtest::readFile(program.filePath(name)).contains("NORVANE"));
         }
     }
 

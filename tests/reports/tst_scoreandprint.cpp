@@ -18,10 +18,11 @@ namespace {
 
 const QByteArray OldReport = "an earlier client's report\r\n";
 
+// A program folder with the data files and an earlier report, in a temporary folder or in the one given.
 class ProgramFolder
 {
 public:
-    ProgramFolder()
+    explicit ProgramFolder(const QString& folder = {}) : m_folder(folder.isEmpty() ? m_dir.path() : folder)
     {
         const QDir program(QFINDTESTDATA("golden/program"));
         for (const QString& name : program.entryList(QDir::Files))
@@ -30,13 +31,17 @@ public:
     }
     QString path(const QString& name = {}) const
     {
-        return name.isEmpty() ? m_dir.path() : m_dir.filePath(name);
+        return name.isEmpty() ? m_folder : QDir(m_folder).filePath(name);
     }
     QByteArray report() const { return kvdtest::readFile(path(u"REPORT.PRN"_s)); }
-    bool leftoverTemporary() const { return QFile::exists(path(u"REPORT.PRN.tmp"_s)); }
+    bool leftoverTemporary() const
+    {
+        return !QDir(m_folder).entryList({u".REPORT.PRN*"_s}, QDir::AllEntries | QDir::Hidden).isEmpty();
+    }
 
 private:
     QTemporaryDir m_dir;
+    QString m_folder;
 };
 
 ClientRecord validClient()
@@ -154,12 +159,36 @@ private Q_SLOTS:
 
     void reportFileCannotBeWritten()
     {
-        ProgramFolder program;
-        QVERIFY(QDir().mkdir(program.path(u"REPORT.PRN.tmp"_s))); // the report cannot be written beside it
+        kvdtest::SmallDisk disk(512);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.error()));
+        ProgramFolder program(disk.path());
+        disk.fill(u"filler"_s); // the report does not fit
         const ReportResult result = ScoreAndPrint(validClient(), program.path(), {false, 3});
         QVERIFY(!result.ok);
         QVERIFY2(result.message.contains(u"REPORT.PRN"_s), qPrintable(result.message));
         QVERIFY(!QFile::exists(program.path(u"REPORT.PRN"_s)));
+        QVERIFY(!program.leftoverTemporary());
+    }
+
+    // Links planted under the report's names are replaced or left alone, never written through.
+    void plantedLinksAreNotFollowed()
+    {
+        ProgramFolder program;
+        QTemporaryDir elsewhere;
+        const QString clientFile = kvdtest::writeFile(elsewhere.filePath(u"DATA401.KVD"_s), "clients");
+        const QString other = kvdtest::writeFile(elsewhere.filePath(u"other.txt"_s), "other");
+        QVERIFY(QFile::remove(program.path(u"REPORT.PRN"_s)));
+        QVERIFY(QFile::link(other, program.path(u"REPORT.PRN"_s)));
+        QVERIFY(QFile::link(clientFile, program.path(u"REPORT.PRN.tmp"_s)));
+
+        const ReportResult result = ScoreAndPrint(validClient(), program.path(), {false, 3});
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QCOMPARE(kvdtest::readFile(clientFile), QByteArray("clients"));
+        QCOMPARE(kvdtest::readFile(other), QByteArray("other"));
+        QVERIFY(!QFileInfo(program.path(u"REPORT.PRN"_s)).isSymLink());
+        QVERIFY(program.report().startsWith("\r\n                              NORVANE\r\n"));
+        QVERIFY(!program.leftoverTemporary());
     }
 
     void paragraphFileWithoutMarkersStillReports()

@@ -1,0 +1,103 @@
+#include "GeneratedFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace kvd {
+namespace {
+
+QString randomSuffix()
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))]);
+    return suffix;
+}
+
+} // namespace
+
+GeneratedFile::GeneratedFile(QString target) : m_target(std::move(target)) {}
+
+GeneratedFile::~GeneratedFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporary.isEmpty() && !m_committed)
+        ::unlink(QFile::encodeName(m_temporary).constData());
+}
+
+bool GeneratedFile::failed(int err)
+{
+    m_error = qt_error_string(err);
+    return false;
+}
+
+bool GeneratedFile::open()
+{
+    const QFileInfo target(m_target);
+    const QString prefix = target.path() + QLatin1String("/.") + target.fileName() + QLatin1Char('.');
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = prefix + randomSuffix();
+        // O_EXCL refuses any name that exists, a link included; a link is never followed.
+        const int fd = ::open(QFile::encodeName(name).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_temporary = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return failed(errno);
+    }
+    return failed(EEXIST);
+}
+
+bool GeneratedFile::write(const QByteArray& bytes)
+{
+    if (m_fd < 0)
+        return failed(EBADF);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return failed(errno);
+        if (n == 0)
+            return failed(EIO);
+        done += n;
+    }
+    return true;
+}
+
+bool GeneratedFile::commit()
+{
+    if (m_fd < 0)
+        return failed(EBADF);
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0) // a delayed write error can show up here
+        return failed(errno);
+    if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
+        return failed(errno);
+    m_committed = true;
+    return true;
+}
+
+bool writeGeneratedFile(const QString& target, const QByteArray& bytes, QString* error)
+{
+    GeneratedFile file(target);
+    if (file.open() && file.write(bytes) && file.commit())
+        return true;
+    *error = file.errorString();
+    return false;
+}
+
+} // namespace kvd

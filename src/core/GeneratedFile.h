@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kvd {
+
+// A file the program or a tool makes in full (a report, a text file of a deployment), written under a new
+// name beside its target and then renamed over the target:
+// - the new name (".NAME.xxxxxx") is created exclusively, so nothing already there, such as a symbolic link
+//   planted under a guessed name, is opened or written through;
+// - the rename replaces whatever has the target's name as a name: a link there is replaced by the new file,
+//   and the file it points at stays as it is;
+// - the target holds either its earlier content or the whole new one.
+// The temporary file is removed unless commit() renamed it.
+class GeneratedFile
+{
+public:
+    explicit GeneratedFile(QString target);
+    ~GeneratedFile();
+    GeneratedFile(const GeneratedFile&) = delete;
+    GeneratedFile& operator=(const GeneratedFile&) = delete;
+
+    // Each returns false with errorString() set (the system's wording, e.g. "No space left on device").
+    bool open(); // creates the temporary file, mode 0666 less the umask
+    bool write(const QByteArray& bytes);
+    bool commit(); // closes the temporary file and renames it to the target
+
+    QString target() const { return m_target; }
+    QString temporaryPath() const { return m_temporary; } // empty until open()
+    QString errorString() const { return m_error; }
+
+private:
+    bool failed(int err);
+
+    QString m_target;
+    QString m_temporary;
+    QString m_error;
+    int m_fd = -1;
+    bool m_committed = false;
+};
+
+// Writes bytes as the whole new content of target through a GeneratedFile. On failure sets *error to the
+// reason and leaves target as it was.
+bool writeGeneratedFile(const QString& target, const QByteArray& bytes, QString* error);
+
+} // namespace kvd
