@@ -1,6 +1,7 @@
 // report: scores clients of a data disk and writes, prints or renders their reports, as the supervisor's
 // report options do, for batch use and for testing.
 
+#include "app/core/GeneratedFile.h"
 #include "cli/Commands.h"
 #include "print/SystemPrinter.h"
 #include "records/ClientStore.h"
@@ -70,10 +71,13 @@ QString numberedCopy(const QString& programDir, int record)
     return QDir(programDir).filePath(QStringLiteral("temp%1").arg(record));
 }
 
+// Copies a report under another name of the program folder; whatever has that name, a link included, is
+// replaced, never written through.
 bool replaceFile(const QString& from, const QString& to)
 {
-    QFile::remove(to);
-    return QFile::copy(from, to);
+    QFile source(from);
+    QString error;
+    return source.open(QIODevice::ReadOnly) && kvd::writeGeneratedFile(to, source.readAll(), &error);
 }
 
 void say(const QString& line)
