@@ -1,13 +1,16 @@
 #include "cli/ContentFiles.h"
 
+#include "core/GeneratedFile.h"
 #include "records/PrintableValue.h"
 #include "records/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include <cerrno>
+#include <cstdio>
 
 namespace kvdcli {
 
@@ -136,12 +139,32 @@ bool writeWindowsText(const QString& target, const QStringList& lines, QString* 
                      .arg(nativePath(target), describeUnencodable(text));
         return false;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("cannot write %1 (%2)").arg(nativePath(target), file.errorString());
+    QString reason;
+    if (!kvd::writeGeneratedFile(target, bytes, &reason)) {
+        *error = QStringLiteral("cannot write %1 (%2)").arg(nativePath(target), reason);
         return false;
     }
     return true;
+}
+
+bool writeBuiltFile(const QString& target, const std::function<bool(const QString&, QString*)>& build,
+                    QString* error)
+{
+    QString reason;
+    const QString folder = kvd::makeBuildingFolder(target, &reason);
+    if (folder.isEmpty()) {
+        *error = QStringLiteral("cannot write %1 (%2)").arg(nativePath(target), reason);
+        return false;
+    }
+    const QString building = QDir(folder).filePath(QFileInfo(target).fileName());
+    bool ok = build(building, error);
+    if (ok &&
+        std::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) != 0) {
+        *error = QStringLiteral("cannot replace %1 (%2)").arg(nativePath(target), qt_error_string(errno));
+        ok = false;
+    }
+    QDir(folder).removeRecursively();
+    return ok;
 }
 
 std::optional<QStringList> readConvertibleText(const QString& source, QString* error)

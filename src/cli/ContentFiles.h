@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace kvdcli {
@@ -36,8 +37,17 @@ std::optional<TsvTable> readTsv(const QString& path, QString* error);
 std::optional<QStringList> readConvertibleText(const QString& source, QString* error);
 
 // Writes lines in Windows-1252 with CR LF line ends in one step: an earlier file is replaced only when the
-// whole new one has been written.
+// whole new one has been written. A link under the target's name is replaced by the file, not written
+// through.
 bool writeWindowsText(const QString& target, const QStringList& lines, QString* error);
+
+// Has build make a file under the path it is given, in a new folder of its own beside target (so that a
+// database library can add its side files there), and then renames the file to target, replacing whatever
+// had that name (a link is replaced, not written through). On failure target is left as it was; build sets
+// *error to its own message.
+bool writeBuiltFile(const QString& target,
+                    const std::function<bool(const QString& building, QString* error)>& build,
+                    QString* error);
 
 // "'→' (U+2192)" for each character of text that Windows-1252 cannot hold, comma-separated; empty when all
 // fit.

@@ -2,8 +2,9 @@
 //
 // Everything is read and checked first; only then is anything written, so bad content changes nothing. Each
 // generated file replaces its earlier version in one step, so the builder can be run again over a program
-// folder; an existing kvd.ini only gets its two folder settings again. The client file of the data disk is
-// only ever filled when it holds no client yet.
+// folder; a link found under a generated file's name is replaced by the file, never written through; an
+// existing kvd.ini only gets its two folder settings again. The client file of the data disk is only ever
+// filled when it holds no client yet.
 
 #include "cli/Commands.h"
 #include "cli/ContentFiles.h"
@@ -21,8 +22,6 @@
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace kvdcli {
 
@@ -214,30 +213,23 @@ bool loadDeployment(const Options& options, Deployment& deployment, QString* err
 
 bool writeScannedClientDatabase(const QString& path, QString* error)
 {
-    const QString building = path + QStringLiteral(".new");
-    QFile::remove(building);
-    const kvd::DbError failure = kvd::createScannedClientDatabase(building);
-    if (!failure.ok()) {
-        *error = QStringLiteral("cannot create %1 (%2)").arg(nativePath(path), failure.detail);
-        return false;
-    }
-    std::error_code renameFailure;
-    std::filesystem::rename(QFile::encodeName(building).toStdString(), QFile::encodeName(path).toStdString(),
-                            renameFailure);
-    if (renameFailure) {
-        QFile::remove(building);
-        *error = QStringLiteral("cannot replace %1 (%2)")
-                     .arg(nativePath(path), QString::fromStdString(renameFailure.message()));
-        return false;
-    }
-    return true;
+    return writeBuiltFile(
+        path,
+        [&path](const QString& building, QString* failure) {
+            const kvd::DbError result = kvd::createScannedClientDatabase(building);
+            if (!result.ok())
+                *failure = QStringLiteral("cannot create %1 (%2)").arg(nativePath(path), result.detail);
+            return result.ok();
+        },
+        error);
 }
 
 // A new kvd.ini gets the data and narration folders and the default options; in an existing one only the two
-// folders are set, so options chosen since (the secret code, Num Lock) stay as they are.
+// folders are set, so options chosen since (the secret code, Num Lock) stay as they are. A link under the
+// name is not the program's own kvd.ini: it is replaced by a new one and what it points at stays as it is.
 bool writeSettings(const QString& path, const QString& dataPath, QString* error)
 {
-    if (!QFileInfo::exists(path)) {
+    if (QFileInfo(path).isSymLink() || !QFileInfo::exists(path)) {
         return writeWindowsText(path,
                                 {QStringLiteral("[Path]"), QStringLiteral("FilePath=") + dataPath,
                                  QStringLiteral("SndPath=."), QStringLiteral("[Settings]"),

@@ -10,9 +10,6 @@
 #include <QSqlQuery>
 #include <QUuid>
 
-#include <filesystem>
-#include <system_error>
-
 namespace kvdcli {
 
 namespace {
@@ -187,22 +184,12 @@ QString checkLanguageTable(const TsvTable& table)
 
 bool writeQuestionDatabase(const QString& path, const QList<TsvTable>& tables, QString* error)
 {
-    const QString building = path + QStringLiteral(".new");
-    QFile::remove(building);
-    if (!fillDatabase(building, tables, error)) {
-        QFile::remove(building);
-        return false;
-    }
-    std::error_code failure;
-    std::filesystem::rename(QFile::encodeName(building).toStdString(), QFile::encodeName(path).toStdString(),
-                            failure);
-    if (failure) {
-        QFile::remove(building);
-        *error = QStringLiteral("cannot replace %1 (%2)")
-                     .arg(nativePath(path), QString::fromStdString(failure.message()));
-        return false;
-    }
-    return true;
+    return writeBuiltFile(
+        path,
+        [&tables](const QString& building, QString* failure) {
+            return fillDatabase(building, tables, failure);
+        },
+        error);
 }
 
 } // namespace kvdcli

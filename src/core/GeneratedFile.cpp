@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvd {
@@ -19,6 +20,13 @@ QString randomSuffix()
     for (int i = 0; i < 6; ++i)
         suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))]);
     return suffix;
+}
+
+// target's folder + "/." + target's name + ".", the start of the names made beside it.
+QString besidePrefix(const QString& target)
+{
+    const QFileInfo info(target);
+    return info.path() + QLatin1String("/.") + info.fileName() + QLatin1Char('.');
 }
 
 } // namespace
@@ -41,8 +49,7 @@ bool GeneratedFile::failed(int err)
 
 bool GeneratedFile::open()
 {
-    const QFileInfo target(m_target);
-    const QString prefix = target.path() + QLatin1String("/.") + target.fileName() + QLatin1Char('.');
+    const QString prefix = besidePrefix(m_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = prefix + randomSuffix();
         // O_EXCL refuses any name that exists, a link included; a link is never followed.
@@ -89,6 +96,20 @@ bool GeneratedFile::commit()
         return failed(errno);
     m_committed = true;
     return true;
+}
+
+QString makeBuildingFolder(const QString& target, QString* error)
+{
+    const QString prefix = besidePrefix(target);
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        const QString name = prefix + randomSuffix();
+        if (::mkdir(QFile::encodeName(name).constData(), 0777) == 0)
+            return name;
+        err = errno;
+    }
+    *error = qt_error_string(err);
+    return QString();
 }
 
 bool writeGeneratedFile(const QString& target, const QByteArray& bytes, QString* error)

@@ -40,6 +40,11 @@ private:
     bool m_committed = false;
 };
 
+// Creates a new, empty folder ".NAME.xxxxxx" beside target, to build a generated file or folder in before it
+// is renamed to target. Made exclusively (mode 0777 less the umask), so it is never anything planted there
+// before. Returns its path, or an empty string with *error set to the reason.
+QString makeBuildingFolder(const QString& target, QString* error);
+
 // Writes bytes as the whole new content of target through a GeneratedFile. On failure sets *error to the
 // reason and leaves target as it was.
 bool writeGeneratedFile(const QString& target, const QByteArray& bytes, QString* error);

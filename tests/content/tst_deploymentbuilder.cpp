@@ -55,6 +55,7 @@ private Q_SLOTS:
     void narrationSkipped();
     void badContentChangesNothing_data();
     void badContentChangesNothing();
+    void plantedLinksAreReplaced();
 };
 
 // A second run over the same folders replaces the generated files, leaves the data disk as it was and keeps
@@ -84,7 +85,9 @@ void DeploymentBuilderTest::rebuildKeepsClientsAndOptions()
     QCOMPARE(ini.readString(u"Path", u"FilePath", QString()), u"../data"_s);
     QVERIFY(fileBytes(program + u"/KVDB.TXT"_s) != "damaged");
     QCOMPARE(englishRowCount(program + u"/KVD32B.MDB"_s), 161);
-    QCOMPARE(QDir(program).entryList({u"*.new"_s}, QDir::AllEntries | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(program).entryList({u"*.new"_s, u".*"_s},
+                                     QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 void DeploymentBuilderTest::narrationSkipped_data()
@@ -175,6 +178,39 @@ void DeploymentBuilderTest::badContentChangesNothing()
     QCOMPARE(run.err.count(u'\n'), 1);
     QVERIFY(!QFileInfo::exists(program));
     QVERIFY(!QFileInfo::exists(data));
+}
+
+// Links planted under the names of generated files, or of the temporary files that once built them, are
+// replaced or left alone; the files they point at are never written.
+void DeploymentBuilderTest::plantedLinksAreReplaced()
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(u"program"_s);
+    const QString data = dir.filePath(u"data"_s);
+    kvdtest::BuilderRun run = kvdtest::buildDeployment(kvdtest::contentSourceDir(), program, data, false);
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    const QByteArray report = fileBytes(program + u"/KVDRPT.TXT"_s);
+
+    const QStringList names{u"KVDRPT.TXT"_s, u"KVD32B.MDB"_s,     u"scndclnt.mdb"_s,
+                            u"kvd.ini"_s,    u"KVD32B.MDB.new"_s, u"scndclnt.mdb.new"_s};
+    for (const QString& name : names) {
+        const QString target = dir.filePath(u"elsewhere/"_s + name);
+        QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+        QVERIFY(writeBytes(target, "[Path]\r\nFilePath=someone else's\r\n"));
+        QVERIFY(QFile::remove(program + u'/' + name) || !QFileInfo::exists(program + u'/' + name));
+        QVERIFY(QFile::link(target, program + u'/' + name));
+    }
+
+    run = kvdtest::buildDeployment(kvdtest::contentSourceDir(), program, data, false);
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    for (const QString& name : names)
+        QCOMPARE(fileBytes(dir.filePath(u"elsewhere/"_s + name)),
+                 QByteArray("[Path]\r\nFilePath=someone else's\r\n"));
+    for (const QString& name : names.first(4))
+        QVERIFY2(!QFileInfo(program + u'/' + name).isSymLink(), qPrintable(name));
+    QCOMPARE(fileBytes(program + u"/KVDRPT.TXT"_s), report);
+    QCOMPARE(englishRowCount(program + u"/KVD32B.MDB"_s), 161);
+    QCOMPARE(kvd::IniFile(program + u"/kvd.ini"_s).readString(u"Path", u"FilePath", QString()), u"../data"_s);
 }
 
 QTEST_GUILESS_MAIN(DeploymentBuilderTest)
