@@ -2,9 +2,10 @@
 //
 // Everything is read and checked first; only then is anything written, so bad content changes nothing. Each
 // generated file replaces its earlier version in one step, so the builder can be run again over a program
-// folder; a link found under a generated file's name is replaced by the file, never written through; an
-// existing kvd.ini only gets its two folder settings again. The client file of the data disk is only ever
-// filled when it holds no client yet.
+// folder; a link found under a generated file's name is replaced by the file, never written through, and a
+// link where the builder keeps a folder stops it before anything is written; an existing kvd.ini only gets
+// its two folder settings again. The client file of the data disk is only ever filled when it holds no client
+// yet.
 
 #include "cli/Commands.h"
 #include "cli/ContentFiles.h"
@@ -203,12 +204,20 @@ bool loadNarration(const Options& options, Deployment& deployment, QString* erro
     return true;
 }
 
+bool checkFolders(const Options& options, const Deployment& deployment, QString* error)
+{
+    QStringList languages;
+    for (const LanguageClips& language : deployment.narration)
+        languages.append(language.language);
+    return languages.isEmpty() || checkClipFolders(options.programDir, languages, error);
+}
+
 bool loadDeployment(const Options& options, Deployment& deployment, QString* error)
 {
     return loadTables(QDir(options.content).filePath(QStringLiteral("questions")), deployment, error) &&
            loadTextFiles(options.content, deployment, error) &&
            loadClients(options.content, deployment, error) && loadSettings(options, deployment, error) &&
-           loadNarration(options, deployment, error);
+           loadNarration(options, deployment, error) && checkFolders(options, deployment, error);
 }
 
 bool writeScannedClientDatabase(const QString& path, QString* error)

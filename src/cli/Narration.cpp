@@ -3,6 +3,8 @@
 #include "cli/QuestionTables.h"
 #include "records/PrintableValue.h"
 
+#include "app/core/GeneratedFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -219,15 +221,54 @@ QString narrationVoice(const QString& language)
     return language.toUpper() == QLatin1String("SPANISH") ? QStringLiteral("es") : QStringLiteral("en-us");
 }
 
+namespace {
+
+// An empty text when path is a real folder or missing; otherwise why the builder must not use it.
+QString folderProblem(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("%1 is a symbolic link where the builder keeps a folder of its own; remove the "
+                              "link, nothing was written")
+            .arg(nativePath(path));
+    if (info.exists() && !info.isDir())
+        return QStringLiteral("%1 is a file where the builder keeps a folder of its own; remove it, nothing "
+                              "was written")
+            .arg(nativePath(path));
+    return QString();
+}
+
+} // namespace
+
+bool checkClipFolders(const QString& programDir, const QStringList& languages, QString* error)
+{
+    const QDir program(programDir);
+    QStringList folders{QStringLiteral("KVDTest"), QStringLiteral("KVDTest/sound")};
+    for (const QString& language : languages)
+        folders.append(QStringLiteral("KVDTest/sound/") + language);
+    for (const QString& folder : folders) {
+        *error = folderProblem(program.filePath(folder));
+        if (!error->isEmpty())
+            return false;
+    }
+    return true;
+}
+
 bool generateClips(const QString& espeak, const QString& voice, const QList<Clip>& clips,
                    const QString& folder, QString* error)
 {
+    *error = folderProblem(folder);
+    if (!error->isEmpty())
+        return false;
     const QFileInfo target(folder);
-    const QString building =
-        target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".new");
-    QDir(building).removeRecursively();
-    if (!QDir().mkpath(building)) {
-        *error = QStringLiteral("cannot create the folder %1").arg(nativePath(building));
+    if (!QDir().mkpath(target.absolutePath())) {
+        *error = QStringLiteral("cannot create the folder %1").arg(nativePath(target.absolutePath()));
+        return false;
+    }
+    QString reason;
+    const QString building = kvd::makeBuildingFolder(folder, &reason);
+    if (building.isEmpty()) {
+        *error = QStringLiteral("cannot create a folder beside %1 (%2)").arg(nativePath(folder), reason);
         return false;
     }
     if (!speakAll(espeak, voice, clips, building, error)) {
@@ -235,6 +276,7 @@ bool generateClips(const QString& espeak, const QString& voice, const QList<Clip
         return false;
     }
     if ((target.exists() && !QDir(folder).removeRecursively()) || !QDir().rename(building, folder)) {
+        QDir(building).removeRecursively();
         *error = QStringLiteral("cannot replace the folder %1").arg(nativePath(folder));
         return false;
     }

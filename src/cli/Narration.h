@@ -34,7 +34,13 @@ QString narrationVoice(const QString& language);
 
 // Speaks every clip into folder/<name>.wav with a few espeak-ng processes at a time. The clips are made in a
 // fresh folder beside `folder`, which replaces `folder` (and any older clips in it) only when all succeeded.
+// A `folder` that is a link or a file is refused (see checkClipFolders).
 bool generateClips(const QString& espeak, const QString& voice, const QList<Clip>& clips,
                    const QString& folder, QString* error);
+
+// The folders the clips of the languages go to: programDir/KVDTest/sound/<language>, whose earlier content
+// generateClips deletes. Each of them and of their parents below programDir that exists must be a real
+// folder: a symbolic link (whose target could be anywhere) or a file is refused with a message naming it.
+bool checkClipFolders(const QString& programDir, const QStringList& languages, QString* error);
 
 } // namespace kvdcli

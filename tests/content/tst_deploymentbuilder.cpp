@@ -56,6 +56,8 @@ private Q_SLOTS:
     void badContentChangesNothing_data();
     void badContentChangesNothing();
     void plantedLinksAreReplaced();
+    void linksWhereFoldersBelong_data();
+    void linksWhereFoldersBelong();
 };
 
 // A second run over the same folders replaces the generated files, leaves the data disk as it was and keeps
@@ -211,6 +213,59 @@ void DeploymentBuilderTest::plantedLinksAreReplaced()
     QCOMPARE(fileBytes(program + u"/KVDRPT.TXT"_s), report);
     QCOMPARE(englishRowCount(program + u"/KVD32B.MDB"_s), 161);
     QCOMPARE(kvd::IniFile(program + u"/kvd.ini"_s).readString(u"Path", u"FilePath", QString()), u"../data"_s);
+}
+
+void DeploymentBuilderTest::linksWhereFoldersBelong_data()
+{
+    QTest::addColumn<QString>("name"); // planted in the program folder
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("narration folder") << u"KVDTest/sound/English"_s << true;
+    QTest::newRow("sound folder") << u"KVDTest/sound"_s << true;
+    QTest::newRow("KVDTest") << u"KVDTest"_s << true;
+    QTest::newRow("once the narration's building folder") << u"KVDTest/sound/.English.new"_s << false;
+}
+
+// A link where the builder keeps a folder of its own is refused before anything is written, and the
+// folder it points at keeps every file.
+void DeploymentBuilderTest::linksWhereFoldersBelong()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    const QString program = dir.filePath(u"program"_s);
+    const QString elsewhere = dir.filePath(u"elsewhere"_s);
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(writeBytes(QDir(elsewhere).filePath(u"keep.wav"_s), "keep"));
+    const QString link = QDir(program).filePath(name);
+    QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+    QVERIFY(QFile::link(elsewhere, link));
+
+    // Stands in for espeak-ng, which would take a while: the builder only needs a clip file per run.
+    const QString bin = dir.filePath(u"bin"_s);
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(writeBytes(bin + u"/espeak-ng"_s,
+                       "#!/bin/sh\nwhile [ $# -gt 0 ]; do [ \"$1\" = -w ] && out=$2; shift; done\n"
+                       "cat >/dev/null\nhead -c 100 /dev/zero >\"$out\"\n"));
+    QVERIFY(QFile::setPermissions(bin + u"/espeak-ng"_s, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"PATH"_s, bin + u':' + environment.value(u"PATH"_s));
+    const kvdtest::BuilderRun run =
+        kvdtest::runBuilder({u"--content"_s, kvdtest::contentSourceDir(), u"--program-dir"_s, program,
+                             u"--data-dir"_s, dir.filePath(u"data"_s)},
+                            environment);
+
+    QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"keep.wav"_s});
+    if (refused) {
+        QVERIFY2(!run.ok(), qPrintable(run.output()));
+        QVERIFY2(run.err.contains(QDir::toNativeSeparators(link)), qPrintable(run.err));
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY(!QFileInfo::exists(program + u"/KVD32B.MDB"_s));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"data"_s)));
+    } else {
+        QVERIFY2(run.ok(), qPrintable(run.output()));
+        QVERIFY(QFileInfo(program + u"/KVDTest/sound/English/Inst0.wav"_s).isFile());
+    }
 }
 
 QTEST_GUILESS_MAIN(DeploymentBuilderTest)
