@@ -3,7 +3,7 @@
 #include "cli/QuestionTables.h"
 #include "records/PrintableValue.h"
 
-#include "app/core/GeneratedFile.h"
+#include "core/GeneratedFile.h"
 
 #include <QDir>
 #include <QFileInfo>

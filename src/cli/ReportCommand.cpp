@@ -1,8 +1,8 @@
 // report: scores clients of a data disk and writes, prints or renders their reports, as the supervisor's
 // report options do, for batch use and for testing.
 
-#include "app/core/GeneratedFile.h"
 #include "cli/Commands.h"
+#include "core/GeneratedFile.h"
 #include "print/SystemPrinter.h"
 #include "records/ClientStore.h"
 #include "reports/ScoreAndPrint.h"
