@@ -4,7 +4,7 @@
 #include "app/StartupErrors.h"
 #include "core/KvdSettings.h"
 #include "core/ProgramFolder.h"
-#include "core/Session.h"
+#include "core/ProgramState.h"
 #include "ui/MessageBox.h"
 
 #include <QDir>
@@ -29,18 +29,21 @@ bool meansNoTestInformation(StorageError::Kind kind)
 
 } // namespace
 
-DriveSelect::DriveSelect(QWidget* parent, KvdSettings& settings) : m_parent(parent), m_settings(settings) {}
+DriveSelect::DriveSelect(QWidget* parent, KvdSettings& settings, ProgramState& state)
+    : m_parent(parent), m_settings(settings), m_state(state)
+{
+}
 
 QString DriveSelect::askForFolder() const
 {
-    DriveSelectDialog dialog(m_parent, session().store.dataFolder());
+    DriveSelectDialog dialog(m_parent, m_state.store.dataFolder());
     dialog.exec();
     return dialog.selectedDrive();
 }
 
 DriveSelect::Outcome DriveSelect::run(bool firstTime)
 {
-    const QString previousFolder = session().store.dataFolder();
+    const QString previousFolder = m_state.store.dataFolder();
     bool askUser = !firstTime;
     for (;;) {
         const QString candidate = askUser ? askForFolder() : m_settings.ReadFilePath();
@@ -59,10 +62,10 @@ DriveSelect::Outcome DriveSelect::run(bool firstTime)
 DriveSelect::Attempt DriveSelect::tryFolder(const QString& candidate)
 {
     for (;;) {
-        const StorageError error = session().store.LoadClients(resolveDataFolder(candidate));
+        const StorageError error = m_state.store.LoadClients(resolveDataFolder(candidate));
         if (error.ok()) {
             warnAboutDamagedClientFile();
-            session().FilePath = candidate;
+            m_state.FilePath = candidate;
             if (!m_settings.SaveFilePath(candidate))
                 MessageBox::show(m_parent, QStringLiteral("Settings Not Saved"),
                                  QStringLiteral("The data drive could not be saved in kvd.ini:\n%1")
@@ -85,7 +88,7 @@ DriveSelect::Attempt DriveSelect::tryFolder(const QString& candidate)
 
 void DriveSelect::warnAboutDamagedClientFile() const
 {
-    const ClientStore& store = session().store;
+    const ClientStore& store = m_state.store;
     QString problem;
     if (store.hadExtraRecords())
         problem = QStringLiteral("holds more than %1 clients; only the first %1 are shown.")
@@ -105,7 +108,7 @@ DriveSelect::Outcome DriveSelect::giveUp(bool firstTime, const QString& previous
 {
     if (firstTime || previousFolder.isEmpty())
         return Outcome::EndProgram;
-    if (session().store.LoadClients(previousFolder).ok())
+    if (m_state.store.LoadClients(previousFolder).ok())
         return Outcome::Accepted;
     MessageBox::show(m_parent, QString(),
                      QStringLiteral("Reload of original data disk failed, aborting Program"),

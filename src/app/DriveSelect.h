@@ -7,6 +7,7 @@ class QWidget;
 namespace kvd {
 
 class KvdSettings;
+struct ProgramState;
 
 // Settles the data folder that holds the client file, asking the user for another one when it cannot be read,
 // and loads the client file from it.
@@ -15,7 +16,7 @@ class DriveSelect
 public:
     enum class Outcome { Accepted, EndProgram };
 
-    DriveSelect(QWidget* parent, KvdSettings& settings);
+    DriveSelect(QWidget* parent, KvdSettings& settings, ProgramState& state);
 
     // firstTime: at start-up the folder of kvd.ini is tried before the user is asked.
     Outcome run(bool firstTime);
@@ -30,6 +31,7 @@ private:
 
     QWidget* m_parent;
     KvdSettings& m_settings;
+    ProgramState& m_state;
 };
 
 } // namespace kvd

@@ -6,10 +6,9 @@
 #include "app/SelectEntryMethod.h"
 #include "app/StartupErrors.h"
 #include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
 #include "core/ProgramTitle.h"
-#include "core/Session.h"
-#include "entry/ClientInfoForm.h"
-#include "entry/CourtHistoryForm.h"
+#include "entry/ClientEntryWorkflow.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
 #include "ui/NumLock.h"
@@ -45,15 +44,16 @@ constexpr MenuEntry MenuEntries[] = {
 };
 constexpr int LastChoice = 3;
 
-QString clientListText(int recordNumber)
+QString clientListText(const ClientStore& store, int recordNumber)
 {
-    return QString::number(recordNumber) + u'-' + session().store.slot(recordNumber).get(Field::Name);
+    return QString::number(recordNumber) + u'-' + store.slot(recordNumber).get(Field::Name);
 }
 
 } // namespace
 
-MainWindow::MainWindow(std::unique_ptr<NumLockKey> numLock, QWidget* parent)
-    : QMainWindow(parent), m_settings(programFile(SettingsFileName)), m_numLock(std::move(numLock))
+MainWindow::MainWindow(ProgramState& state, std::unique_ptr<NumLockKey> numLock, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_settings(programFile(SettingsFileName)),
+      m_numLock(std::move(numLock))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle);
@@ -149,20 +149,19 @@ bool MainWindow::startUp()
 {
     if (!openDatabases())
         return false;
-    session().FilePath = m_settings.GetINIFilePath();
-    session().SndPath = m_settings.GetINISndPath();
-    if (DriveSelect(this, m_settings).run(true) == DriveSelect::Outcome::EndProgram)
+    m_state.FilePath = m_settings.GetINIFilePath();
+    m_state.SndPath = m_settings.GetINISndPath();
+    if (DriveSelect(this, m_settings, m_state).run(true) == DriveSelect::Outcome::EndProgram)
         return false;
-    session().flags.MenuActive = true;
+    m_menuActive = true;
     if (!runSplashAndLoad())
         return false;
     if (!isMaximized())
         CenterWindow(this);
     activationHandling();
     applySavedOptions();
-    session().flags.MenuActive = true;
+    m_menuActive = true;
     m_returnFlag = true;
-    session().SectionEnd = {0, 88, 126, 145, 161};
     ShowIdle();
     return true;
 }
@@ -174,8 +173,8 @@ bool MainWindow::openDatabases()
         Database& database;
         QLatin1StringView fileName;
     };
-    for (Opening opening : {Opening{session().questionDb, QuestionDatabaseName},
-                            Opening{session().scannedDb, ScannedClientDatabaseName}}) {
+    for (Opening opening : {Opening{m_state.questionDb, QuestionDatabaseName},
+                            Opening{m_state.scannedDb, ScannedClientDatabaseName}}) {
         for (;;) {
             const DbError error = opening.database.open(programFile(opening.fileName));
             if (error.ok())
@@ -195,7 +194,7 @@ bool MainWindow::runSplashAndLoad()
     while (!splash.fadeDone())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     for (;;) {
-        const StorageError error = session().store.LoadClients(resolveDataFolder(session().FilePath));
+        const StorageError error = m_state.store.LoadClients(resolveDataFolder(m_state.FilePath));
         if (error.ok())
             break;
         if (!offerRetry(&splash, StartupFailure::from(error)))
@@ -209,26 +208,26 @@ void MainWindow::applySavedOptions()
 {
     m_numLockChoice = m_settings.GetNumLockSetting();
     m_numLockAction->setChecked(m_numLockChoice);
-    session().PrintDOS = m_settings.GetPrintDOSSetting();
-    m_printDosAction->setChecked(session().PrintDOS);
+    m_state.PrintDOS = m_settings.GetPrintDOSSetting();
+    m_printDosAction->setChecked(m_state.PrintDOS);
     if (m_numLock && m_numLock->available())
         m_numLockTimer.start();
 }
 
 void MainWindow::RefreshNameDisplay()
 {
-    const ClientStore& store = session().store;
-    if (store.RecordCount <= 0 || !session().flags.MenuActive)
+    const ClientStore& store = m_state.store;
+    if (store.RecordCount <= 0 || !m_menuActive)
         return;
     m_nameDisplay->clear();
     for (int i = 1; i <= store.RecordCount; ++i)
-        m_nameDisplay->addItem(clientListText(i));
+        m_nameDisplay->addItem(clientListText(m_state.store, i));
 }
 
 void MainWindow::activationHandling()
 {
     ResetMenuChoices(this, LastChoice);
-    ClientStore& store = session().store;
+    ClientStore& store = m_state.store;
     if (store.RecordCount == 0)
         store.CurrentRecord = 0;
     RefreshNameDisplay();
@@ -255,7 +254,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_nameDisplay) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (session().store.RecordCount < 1) {
+            if (m_state.store.RecordCount < 1) {
                 m_menu->button(AddNewClient)->setFocus(Qt::TabFocusReason);
                 return true;
             }
@@ -302,7 +301,7 @@ void MainWindow::onClientSelected()
     const auto selected = m_nameDisplay->selectedItems();
     if (!selected.isEmpty()) {
         const QString text = selected.first()->text();
-        session().store.CurrentRecord = text.left(text.indexOf(u'-')).toInt();
+        m_state.store.CurrentRecord = text.left(text.indexOf(u'-')).toInt();
     }
     updateEditButton();
 }
@@ -331,45 +330,24 @@ void MainWindow::runEditWorkflow()
 {
     if (!m_menu->button(EditCurrentClient)->isEnabled())
         return;
-    WorkflowFlags& flags = session().flags;
-    flags.EditMode = true;
-    flags.ScanMode = false;
     m_returnFlag = false;
-    flags.MenuActive = false;
+    m_menuActive = false;
     m_menuFrame->hide();
-    runEditChain();
+    // Client information, then court history, of the current client; each confirmed window writes it.
+    ClientEntryWorkflow(m_state.store, EntryMode::Edit, QDate::currentDate()).run(this, [](QWidget* parent) {
+        MessageBox::show(parent, QString(ProgramTitle),
+                         QStringLiteral("The client's information and court history have been saved.\n\n"
+                                        "Editing the answers is not available yet."),
+                         MessageBox::Information);
+        return false;
+    });
     m_returnFlag = true;
     returnFromWorkflow(EditCurrentClient);
 }
 
-// Client information, court history and the answers of the current client, each step only after the one
-// before ended with "Information OK". Each window writes the client itself when confirmed.
-void MainWindow::runEditChain()
-{
-    WorkflowFlags& flags = session().flags;
-    flags.StepCompleted = false;
-    {
-        ClientInfoForm form(this);
-        form.exec();
-    }
-    if (!flags.StepCompleted)
-        return;
-    flags.StepCompleted = false;
-    {
-        CourtHistoryForm form(this);
-        form.exec();
-    }
-    if (!flags.StepCompleted)
-        return;
-    MessageBox::show(this, QString(ProgramTitle),
-                     QStringLiteral("The client's information and court history have been saved.\n\n"
-                                    "Editing the answers is not available yet."),
-                     MessageBox::Information);
-}
-
 void MainWindow::runAddWorkflow()
 {
-    if (session().store.RecordCount >= ClientStore::MaxClients) {
+    if (m_state.store.RecordCount >= ClientStore::MaxClients) {
         MessageBox::show(this, QStringLiteral("Data Disk Full"),
                          QStringLiteral("This data disk already holds %1 clients, the most it can hold.\n\n"
                                         "Insert another data disk and choose Select Drive from the Options "
@@ -378,13 +356,10 @@ void MainWindow::runAddWorkflow()
                          MessageBox::Exclamation);
         return;
     }
-    WorkflowFlags& flags = session().flags;
-    flags.EditMode = false;
-    flags.ScanMode = false;
-    flags.MenuActive = false;
+    m_menuActive = false;
     m_menuFrame->hide();
     {
-        SelectEntryMethodWindow window(this);
+        SelectEntryMethodWindow window(m_state.store, QDate::currentDate(), this);
         window.exec();
     }
     returnFromWorkflow(AddNewClient);
@@ -392,7 +367,7 @@ void MainWindow::runAddWorkflow()
 
 void MainWindow::runSupervisorWorkflow()
 {
-    session().flags.MenuActive = false;
+    m_menuActive = false;
     m_menuFrame->hide();
     notAvailableYet();
     returnFromWorkflow(SupervisorOptions);
@@ -403,7 +378,7 @@ void MainWindow::runSupervisorWorkflow()
 void MainWindow::returnFromWorkflow(int startedFrom)
 {
     m_menuFrame->show();
-    session().flags.MenuActive = true;
+    m_menuActive = true;
     activationHandling();
     raise();
     activateWindow();
@@ -422,7 +397,7 @@ void MainWindow::notAvailableYet()
 
 void MainWindow::selectDrive()
 {
-    if (DriveSelect(this, m_settings).run(false) == DriveSelect::Outcome::EndProgram) {
+    if (DriveSelect(this, m_settings, m_state).run(false) == DriveSelect::Outcome::EndProgram) {
         Q_EMIT endRequested();
         close();
         return;
@@ -443,9 +418,9 @@ void MainWindow::toggleNumLock()
 
 void MainWindow::togglePrintDOS()
 {
-    session().PrintDOS = !session().PrintDOS;
-    m_printDosAction->setChecked(session().PrintDOS);
-    m_settings.SavePrintDOSSetting(session().PrintDOS);
+    m_state.PrintDOS = !m_state.PrintDOS;
+    m_printDosAction->setChecked(m_state.PrintDOS);
+    m_settings.SavePrintDOSSetting(m_state.PrintDOS);
 }
 
 void MainWindow::keepNumLock()

@@ -18,6 +18,7 @@ namespace kvd {
 class HelpLine;
 class MenuChoices;
 class NumLockKey;
+struct ProgramState;
 
 // The hub of the program: the client list, the four menu buttons and the Options menu. Every workflow starts
 // here as a chain of modal windows and comes back here.
@@ -27,7 +28,7 @@ class MainWindow : public QMainWindow
 public:
     enum Choice { EditCurrentClient = 0, AddNewClient = 1, SupervisorOptions = 2, ExitApplication = 3 };
 
-    explicit MainWindow(std::unique_ptr<NumLockKey> numLock, QWidget* parent = nullptr);
+    MainWindow(ProgramState& state, std::unique_ptr<NumLockKey> numLock, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Opens the databases, settles the data folder and loads the clients behind the splash window.
@@ -37,6 +38,7 @@ public:
     void RefreshNameDisplay();
     void activationHandling();
     bool numLockChoice() const { return m_numLockChoice; }
+    bool menuActive() const { return m_menuActive; }
 
 Q_SIGNALS:
     void endRequested();
@@ -56,7 +58,6 @@ private:
     void onClientSelected();
     void onMenuChoice(int index);
     void runEditWorkflow();
-    void runEditChain();
     void runAddWorkflow();
     void runSupervisorWorkflow();
     void returnFromWorkflow(int startedFrom);
@@ -67,10 +68,12 @@ private:
     void keepNumLock();
     void notAvailableYet();
 
+    ProgramState& m_state;
     KvdSettings m_settings;
     std::unique_ptr<NumLockKey> m_numLock;
     bool m_numLockChoice = true;
     bool m_returnFlag = true;
+    bool m_menuActive = false; // control is back at the main menu
     QTimer m_numLockTimer;
     MenuChoices* m_menu = nullptr;
     QFrame* m_menuFrame = nullptr;

@@ -3,7 +3,7 @@
 #include "app/InputBox.h"
 #include "core/KvdSettings.h"
 #include "core/ProgramFolder.h"
-#include "core/Session.h"
+#include "core/ProgramState.h"
 #include "ui/MessageBox.h"
 
 namespace kvd {

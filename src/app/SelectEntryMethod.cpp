@@ -2,9 +2,8 @@
 
 #include "app/SecretCode.h"
 #include "core/ProgramTitle.h"
-#include "core/Session.h"
-#include "entry/ClientInfoForm.h"
-#include "entry/CourtHistoryForm.h"
+#include "entry/ClientEntryWorkflow.h"
+#include "records/ClientStore.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowHelpers.h"
@@ -49,7 +48,8 @@ QString notAvailableText(bool clientBegun, const char* what)
 
 } // namespace
 
-SelectEntryMethodWindow::SelectEntryMethodWindow(QWidget* parent) : QDialog(parent)
+SelectEntryMethodWindow::SelectEntryMethodWindow(ClientStore& store, const QDate& today, QWidget* parent)
+    : QDialog(parent), m_store(store), m_today(today)
 {
     setObjectName(QStringLiteral("frmSelectEntryMethod"));
     setWindowTitle(QStringLiteral("Entry Method"));
@@ -132,30 +132,18 @@ void SelectEntryMethodWindow::onChoice(int index)
     accept();
 }
 
-// Client information, then court history, for a new client; true when both ended with "Information OK".
-bool SelectEntryMethodWindow::runClientEntry()
+// Client information, court history and then the step that collects the answers, for a new client; true
+// when the client was stored.
+bool SelectEntryMethodWindow::runClientEntry(LaterStep answers)
 {
-    WorkflowFlags& flags = session().flags;
-    flags.StepCompleted = false;
-    {
-        ClientInfoForm form(this);
-        form.exec();
-    }
-    if (!flags.StepCompleted)
-        return false;
-    flags.StepCompleted = false;
-    {
-        CourtHistoryForm form(this);
-        form.exec();
-    }
-    return flags.StepCompleted;
+    ClientEntryWorkflow workflow(m_store, EntryMode::Add, m_today);
+    return workflow.run(this, [this, answers](QWidget*) { return runLaterStep(answers); }) ==
+           ClientEntryWorkflow::Outcome::Stored;
 }
 
 void SelectEntryMethodWindow::runOnScreenChain()
 {
-    if (!runClientEntry())
-        return;
-    if (!runLaterStep(LaterStep::TestPresentation))
+    if (!runClientEntry(LaterStep::TestPresentation))
         return;
     // The test is over and the client stored: only the supervisor may take the program back from here.
     m_methodArea->setCurrentWidget(m_frBlank);
@@ -166,9 +154,7 @@ void SelectEntryMethodWindow::runOnScreenChain()
 
 void SelectEntryMethodWindow::runPaperChain()
 {
-    if (!runClientEntry())
-        return;
-    runLaterStep(LaterStep::ResponseGrid);
+    runClientEntry(LaterStep::ResponseGrid);
 }
 
 void SelectEntryMethodWindow::runScanChain()
@@ -180,12 +166,10 @@ bool SelectEntryMethodWindow::runLaterStep(LaterStep step)
 {
     switch (step) {
     case LaterStep::TestPresentation:
-        dropNewClient();
         MessageBox::show(this, QString(ProgramTitle), notAvailableText(true, "The on-screen test"),
                          MessageBox::Information);
         break;
     case LaterStep::ResponseGrid:
-        dropNewClient();
         MessageBox::show(this, QString(ProgramTitle),
                          notAvailableText(true, "Entering answers from an answer sheet"),
                          MessageBox::Information);
@@ -195,17 +179,7 @@ bool SelectEntryMethodWindow::runLaterStep(LaterStep step)
                          MessageBox::Information);
         break;
     }
-    session().flags.StepCompleted = false;
     return false;
-}
-
-// Leaves the new client unstored, as cancelling a chained window does: its work slot is blanked.
-void SelectEntryMethodWindow::dropNewClient()
-{
-    ClientStore& store = session().store;
-    if (store.CurrentRecord == store.RecordCount + 1)
-        store.ClearCurrentClient();
-    store.CurrentRecord = 1;
 }
 
 } // namespace kvd

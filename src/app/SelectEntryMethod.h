@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 
 class QFrame;
@@ -10,6 +11,7 @@ class QStackedLayout;
 namespace kvd {
 
 class HelpLine;
+class ClientStore;
 class MenuChoices;
 
 // The first window of "Add New Client": the supervisor chooses how the new client's answers are collected
@@ -28,13 +30,14 @@ public:
         CancelNewClient = 4
     };
 
-    explicit SelectEntryMethodWindow(QWidget* parent = nullptr);
+    // today dates the new client.
+    SelectEntryMethodWindow(ClientStore& store, const QDate& today, QWidget* parent = nullptr);
 
 protected:
     // The steps of the chains that windows yet to come will take: language choice and the on-screen test,
     // the response grid of a paper answer sheet, and the scan batch. Each returns true when its window was
-    // completed (the client then has been stored by it). Until those windows exist the step tells the
-    // supervisor so, drops the new client begun in the work slot and returns false.
+    // completed (the client then has been written by it). Until those windows exist the step tells the
+    // supervisor so and returns false; the new client begun in the work slot is then dropped.
     enum class LaterStep { TestPresentation, ResponseGrid, ScanBatch };
     virtual bool runLaterStep(LaterStep step);
 
@@ -46,9 +49,10 @@ private:
     void runOnScreenChain();
     void runPaperChain();
     void runScanChain();
-    bool runClientEntry();
-    void dropNewClient();
+    bool runClientEntry(LaterStep answers);
 
+    ClientStore& m_store;
+    QDate m_today;
     MenuChoices* m_menu = nullptr;
     QGroupBox* m_fraSelectMethod = nullptr;
     QFrame* m_frBlank = nullptr;

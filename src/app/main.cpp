@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "core/InstanceGuard.h"
 #include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
 #include "ui/NumLock.h"
 
 #include <QApplication>
@@ -15,7 +16,8 @@ int main(int argc, char* argv[])
     if (!kvd::claimProgramFolder(guard))
         return 0;
 
-    kvd::MainWindow window(kvd::createNumLockKey());
+    kvd::ProgramState state;
+    kvd::MainWindow window(state, kvd::createNumLockKey());
     QObject::connect(&guard, &kvd::InstanceGuard::showRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window.show();

@@ -162,3 +162,139 @@ bool courtValueFits(int field, const QString& text)
 }
 
 } // namespace kvd
+
+namespace kvd {
+
+bool isNotAvailable(const QString& text)
+{
+    return text == u"n" || text == u"N";
+}
+
+namespace {
+
+QString clientRefusal(ClientField field)
+{
+    switch (field) {
+    case ClientField::Name:
+        return QStringLiteral("Enter inmate's name. Press Enter to continue.");
+    case ClientField::IDNumber:
+        return QStringLiteral("Enter inmate Number or N for Not Available. Press Enter to continue.");
+    case ClientField::Age:
+        return QStringLiteral("Enter age in years or N for Not Available. Press Enter to continue.");
+    case ClientField::Gender:
+        return QStringLiteral(
+            "Press down arrow to select gender or N/A for not available. Press Enter to continue.");
+    case ClientField::Race:
+        return QStringLiteral(
+            "Press down arrow to select ethnicity or N/A for not available. Press Enter to continue.");
+    case ClientField::Education:
+        return QStringLiteral(
+            "Enter number of years of education or N for not available. Press Enter to continue.");
+    case ClientField::Marital:
+        return QStringLiteral("Press down arrow key to select marital status or N/A for not available. Press "
+                              "Enter to continue.");
+    case ClientField::DateOfBirth:
+        return QStringLiteral(
+            "Enter Date of Birth month, day, year as MM/DD/YYYY or N for Not Available. Press "
+            "Enter to continue.");
+    }
+    return {};
+}
+
+ChoiceList choiceListOf(ClientField field)
+{
+    return field == ClientField::Gender ? ChoiceList::Gender
+           : field == ClientField::Race ? ChoiceList::Race
+                                        : ChoiceList::Marital;
+}
+
+// Any text but an empty one; a lone n is the "N" of not available.
+Verdict requiredText(ClientField field, const QString& text)
+{
+    if (text.isEmpty())
+        return Verdict::refuse(text, clientRefusal(field));
+    return Verdict::pass(isNotAvailable(text) ? QStringLiteral("N") : text);
+}
+
+Verdict education(const QString& typed)
+{
+    const QString value = typed.trimmed();
+    if (isNotAvailable(value))
+        return Verdict::pass(QStringLiteral("N"));
+    const double years = numericValue(value);
+    if (years > 0 && years <= 99)
+        return Verdict::pass(value);
+    return Verdict::refuse(value, clientRefusal(ClientField::Education), {.beep = true, .clear = true});
+}
+
+Verdict dateOfBirth(const QString& typed)
+{
+    const QString value = typed.trimmed();
+    if (isNotAvailable(value))
+        return Verdict::pass(QStringLiteral("N"));
+    const QString message = clientRefusal(ClientField::DateOfBirth);
+    if (value.size() < 10)
+        return Verdict::refuse(value, message, {.beep = false, .clear = false});
+    if (!GoodDate(value))
+        return Verdict::refuse(value, message, {.beep = true, .clear = true});
+    return Verdict::pass(value);
+}
+
+QString courtRefusal(int field)
+{
+    if (field == 1)
+        return QStringLiteral(
+            "Enter age in number of years or N for not available. Press Enter to continue.");
+    if (field == 2 || field == 3 || field == 5)
+        return QStringLiteral("Enter a number from 0 to 99 or N for not available. Press Enter to continue.");
+    return QStringLiteral("Enter a number from 0 to 99 or N for Not Available. Press Enter to continue.");
+}
+
+QString monthsTooLarge(const QString& typed)
+{
+    return QStringLiteral("The client file can hold at most 99 months left to serve, so \"%1\" cannot be "
+                          "stored. Enter a whole number from 0 to 99 or N for Not Available. Press Enter to "
+                          "continue.")
+        .arg(typed);
+}
+
+} // namespace
+
+Verdict checkClientField(ClientField field, const QString& text)
+{
+    switch (field) {
+    case ClientField::Name:
+    case ClientField::IDNumber:
+    case ClientField::Age:
+        return requiredText(field, text);
+    case ClientField::Education:
+        return education(text);
+    case ClientField::DateOfBirth:
+        return dateOfBirth(text);
+    case ClientField::Gender:
+    case ClientField::Race:
+    case ClientField::Marital:
+        break;
+    }
+    // The code stored is the entry's position, so the text must name an entry of the list.
+    if (listPosition(choiceListOf(field), text) >= 0)
+        return Verdict::pass(text);
+    return Verdict::refuse(text, clientRefusal(field));
+}
+
+Verdict checkCourtField(int field, const QString& typed)
+{
+    const QString value = typed.trimmed();
+    const QString kept = isNotAvailable(value) ? QStringLiteral("N") : value;
+    switch (checkCourtValue(field, value)) {
+    case CourtCheck::Pass:
+        return Verdict::pass(kept);
+    case CourtCheck::OutOfRange:
+        return Verdict::refuse(kept, courtRefusal(field), {.beep = true, .clear = true});
+    case CourtCheck::MonthsTooLarge:
+        return Verdict::refuse(kept, monthsTooLarge(value), {.beep = true, .clear = true});
+    }
+    return Verdict::refuse(kept, courtRefusal(field), {.beep = true, .clear = true});
+}
+
+} // namespace kvd

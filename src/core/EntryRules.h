@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // The rules of the data-entry windows that need no window: the date of birth, the three selection lists,
 // the education and date formats and the court-history values.
 namespace kvd {
@@ -29,6 +31,41 @@ QString formatEducation(const QString& text);
 // A date the entry understands (m/d/yyyy, with "/", "-" or "."), as "mm/dd/yyyy"; any other text unchanged.
 QString formatDateOfBirth(const QString& text);
 
+// True when text is a lone "n" or "N", the entry for "not available".
+bool isNotAvailable(const QString& text);
+
+// How a refused entry is answered: the warning sound, and whether the field is emptied. A message box
+// with the stop icon always follows, and the focus stays in the field.
+struct Refusal
+{
+    bool beep = true;
+    bool clear = false;
+};
+
+// What the Enter check of a field decides: the text the field keeps (a lone n becomes "N", some fields are
+// trimmed), and whether the entry passes; a refused entry carries the message to show and how to answer it.
+struct Verdict
+{
+    QString text;
+    bool passed = true;
+    QString message;
+    Refusal how;
+
+    static Verdict pass(QString text) { return {std::move(text), true, {}, {}}; }
+    static Verdict refuse(QString text, QString message, Refusal how = {})
+    {
+        return {std::move(text), false, std::move(message), how};
+    }
+};
+
+// The fields of the client information in their entry order.
+enum class ClientField { Name, IDNumber, Age, Gender, Race, Education, Marital, DateOfBirth };
+
+// The Enter check of a client-information field on the text as typed: name, inmate number and age any text
+// but an empty one; sex, ethnicity and marital status an entry of their list; education N or a number of
+// years above 0 and at most 99; date of birth N or an existing mm/dd/yyyy date (see GoodDate).
+Verdict checkClientField(ClientField field, const QString& text);
+
 // Court-history fields are numbered 1 to 13 in their entry order; 13 is the months left to serve.
 inline constexpr int CourtFieldCount = 13;
 inline constexpr int MonthsLeftToServeField = 13;
@@ -46,6 +83,8 @@ CourtCheck checkCourtValue(int field, const QString& text);
 // True when the stored form of text (CountToStored, TextToStored for field 13) fits the two characters of
 // the record field.
 bool courtValueFits(int field, const QString& text);
+// The Enter check of court field 1..13 on the text as typed (see checkCourtValue), with its message.
+Verdict checkCourtField(int field, const QString& text);
 // The stored form of a court field: fields 1-12 the decimal text of CountToStored, field 13 TextToStored.
 QString courtValueToStored(int field, const QString& text);
 

@@ -1,35 +1,28 @@
 #pragma once
 
 #include "core/EntryRules.h"
+#include "entry/EntryMode.h"
+#include "ui/EntryWindow.h"
 
-#include <QDialog>
+#include <QDate>
 #include <QString>
 
 #include <array>
 
-class QComboBox;
-class QLabel;
-class QLineEdit;
-
 namespace kvd {
 
 class ClientRecord;
-class FieldEntry;
-class HelpLine;
-class MenuChoices;
+class ClientStore;
 
 // The client information window: name, inmate number, age, sex, ethnicity, education, marital status and
 // date of birth of the client in slot CurrentRecord of the client store.
 //
-// The mode is read from session().flags when the window is built: add mode (EditMode and ScanMode false),
-// edit mode (EditMode: an existing client, at most three edits in its lifetime) or scan mode (ScanMode: a
-// client read from an answer sheet, whose values the caller puts in with fillFields before showing it).
-// "Information OK" sets session().flags.StepCompleted and stores the fields in the slot: in add and scan
-// mode the next free slot (RecordCount + 1), begun afresh and only in memory; in edit mode the chosen
-// client, which is also written to the client file. "Cancel Input" clears StepCompleted and stores nothing.
-//
-// Usage: kvd::ClientInfoForm form(parent); form.exec(); then read session().flags.StepCompleted.
-class ClientInfoForm : public QDialog
+// Add mode and scan-review mode begin a new client in the next free slot (RecordCount + 1) on "Information
+// OK", dated today, in memory only; in scan-review mode the caller puts the sheet's values in with
+// fillFields before showing the window. Edit mode shows the chosen client (at most three edits in its
+// lifetime) and writes it to the client file on "Information OK". exec() returns Accepted after
+// "Information OK"; "Cancel Input" stores nothing.
+class ClientInfoForm : public EntryWindow
 {
     Q_OBJECT
 public:
@@ -45,12 +38,13 @@ public:
         DateOfBirthField,
         FieldCount
     };
-    enum ButtonIndex { InformationOk = 0, CancelInput = 1 };
 
-    explicit ClientInfoForm(QWidget* parent = nullptr);
+    // today dates a new client (add and scan-review mode).
+    ClientInfoForm(ClientStore& store, EntryMode mode, const QDate& today, QWidget* parent = nullptr);
     ~ClientInfoForm() override;
 
-    // Shows slot CurrentRecord (edit mode): the values, NameDeleted, the edit count, the lock.
+    // Shows slot CurrentRecord (edit mode): the values, whether the name was deleted, the edit count, the
+    // lock.
     void RecordToScreen();
     // Copies the eight fields into slot CurrentRecord.
     void RecordToDB();
@@ -65,51 +59,38 @@ public:
     // Puts the values of a client into the fields, as they are shown for editing (scan mode).
     void fillFields(const ClientRecord& values);
 
-    bool editMode() const { return m_editMode; }
-    bool scanMode() const { return m_scanMode; }
+    bool editMode() const { return m_mode == EntryMode::Edit; }
+    bool scanMode() const { return m_mode == EntryMode::ScanReview; }
     int editCount() const { return m_editCount; }
+    bool nameDeleted() const { return m_nameDeleted; }
     QWidget* field(int index) const;
     static QString identifier(int index);
 
-    // The button actions, as the buttons run them.
-    void informationOk();
-    void cancelInput();
+    void informationOk() override;
+    void cancelInput() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override; // closing the window is "Cancel Input"
+    void activate() override;
 
 private:
-    void buildFields(QWidget* frame);
-    QWidget* addTextField(QWidget* frame, const QString& name, int maxLength);
-    QWidget* addListField(QWidget* frame, const QString& name, int index);
-    void activate();
+    void buildFields();
+    QWidget* addTextField(const QString& name, int maxLength);
+    QWidget* addListField(const QString& name, int index);
     void announceLock();
     QString okHelp() const;
     QString currentValue(int index) const;
     void rememberAcceptedValues();
-
-    bool checkField(int index);
-    bool checkText(int index, const QString& message);
-    bool checkAge();
-    bool checkList(int index);
-    bool checkEducation();
-    bool checkDateOfBirth();
+    bool isEmpty(int index) const;
     void normaliseList(int index);
     void refuseListKey(int index);
-    bool searchEmptyField();
-    bool saveEditedClient();
 
-    bool m_editMode = false;
-    bool m_scanMode = false;
-    bool m_activated = false;
+    ClientStore& m_store;
+    EntryMode m_mode;
+    QDate m_today;
+    bool m_nameDeleted = false;
     bool m_normalising = false;
     int m_editCount = 0;
     std::array<QString, FieldCount> m_lastAccepted;
-    FieldEntry* m_entry = nullptr;
-    MenuChoices* m_menu = nullptr;
-    HelpLine* m_msgPanel = nullptr;
 };
 
 } // namespace kvd

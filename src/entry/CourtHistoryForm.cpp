@@ -1,8 +1,8 @@
 #include "entry/CourtHistoryForm.h"
 
 #include "core/EntryRules.h"
-#include "core/Session.h"
 #include "records/ClientRecord.h"
+#include "records/ClientStore.h"
 #include "records/CourtValues.h"
 #include "ui/EntryForms.h"
 #include "ui/FieldEntry.h"
@@ -47,32 +47,14 @@ constexpr std::array<CourtFieldInfo, CourtFieldCount> courtFields = {{
     {"txtMonthsToServe", "13. Number of months left to serve:", Field::MonthsLeftToServe},
 }};
 
-// The order in which "Information OK" looks for a field left empty.
-constexpr std::array<int, CourtFieldCount> emptySearchOrder = {1, 13, 7, 2, 3, 4, 5, 6, 9, 10, 11, 8, 12};
+// The order in which "Information OK" looks for a field left empty (entry indexes: field number - 1).
+const QList<int> emptySearchOrder = {0, 12, 6, 1, 2, 3, 4, 5, 8, 9, 10, 7, 11};
 
 QString helpText(int number)
 {
     if (number == 1)
         return QStringLiteral("Enter age in number of years or N for Not Available, then press Enter.");
     return QStringLiteral("Type a value 0 to 99 or N for Not Available, then press Enter.");
-}
-
-QString refusalText(int number)
-{
-    if (number == 1)
-        return QStringLiteral(
-            "Enter age in number of years or N for not available. Press Enter to continue.");
-    if (number == 2 || number == 3 || number == 5)
-        return QStringLiteral("Enter a number from 0 to 99 or N for not available. Press Enter to continue.");
-    return QStringLiteral("Enter a number from 0 to 99 or N for Not Available. Press Enter to continue.");
-}
-
-QString monthsTooLargeText(const QString& typed)
-{
-    return QStringLiteral("The client file can hold at most 99 months left to serve, so \"%1\" cannot be "
-                          "stored. Enter a whole number from 0 to 99 or N for Not Available. Press Enter to "
-                          "continue.")
-        .arg(typed);
 }
 
 // A caption followed by a leader of spaced dots that runs up to the input box beside it.
@@ -109,54 +91,22 @@ protected:
 
 } // namespace
 
-CourtHistoryForm::CourtHistoryForm(QWidget* parent) : QDialog(parent)
+CourtHistoryForm::CourtHistoryForm(ClientStore& store, EntryMode mode, QWidget* parent)
+    : EntryWindow(parent, QStringLiteral("frmCourtHistory"), QStringLiteral("Court History"),
+                  QStringLiteral("frCourt"), QStringLiteral("Data Entry Error")),
+      m_store(store), m_mode(mode)
 {
-    setObjectName(QStringLiteral("frmCourtHistory"));
-    setWindowTitle(QStringLiteral("Court History"));
-    m_editMode = session().flags.EditMode;
-    m_scanMode = session().flags.ScanMode;
-
-    m_msgPanel = createMsgPanel(this);
-    m_entry = new FieldEntry(this, m_msgPanel, QStringLiteral("Data Entry Error"));
-    m_menu = new MenuChoices(this, m_msgPanel, CancelInput);
-
-    auto* frame = new QFrame(this);
-    frame->setObjectName(QStringLiteral("frCourt"));
-    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    buildFields(frame);
-
-    QPushButton* ok = m_menu->addChoice(
-        InformationOk, QStringLiteral("Information OK"),
-        QStringLiteral("If information is correct press Enter or press Tab to change an entry."), this);
-    QPushButton* cancel =
-        m_menu->addChoice(CancelInput, QStringLiteral("Cancel Input"),
-                          QStringLiteral("Cancel information input and return to Main Menu."), this);
-    m_entry->setAfterLast(ok);
-    connect(m_menu, &MenuChoices::chosen, this, [this](int index) {
-        if (index == InformationOk)
-            informationOk();
-        else if (index == CancelInput)
-            cancelInput();
+    buildFields();
+    finishLayout([] {
+        return QStringLiteral("If information is correct press Enter or press Tab to change an entry.");
     });
-    setTabOrder(field(CourtFieldCount), ok);
-    setTabOrder(ok, cancel);
-
-    layOutEntryWindow(this, frame, {m_menu->panel(InformationOk), m_menu->panel(CancelInput)}, m_msgPanel);
-    CenterWindow(this);
-
-    if (m_editMode)
+    if (m_mode == EntryMode::Edit)
         GetCourtData();
 }
 
-// The field conventions go first, so that no leave step runs while the fields are being taken down.
-CourtHistoryForm::~CourtHistoryForm()
+void CourtHistoryForm::buildFields()
 {
-    delete m_entry;
-    m_entry = nullptr;
-}
-
-void CourtHistoryForm::buildFields(QWidget* frame)
-{
+    QFrame* frame = this->frame();
     auto* grid = new QGridLayout(frame);
     grid->setContentsMargins(16, 12, 16, 16);
     grid->setVerticalSpacing(4);
@@ -190,138 +140,73 @@ void CourtHistoryForm::buildFields(QWidget* frame)
         rules.widget = edit;
         rules.caption = caption;
         rules.help = helpText(number);
-        rules.check = [this, number] { return checkField(number); };
+        rules.check = [this, number] {
+            return entry()->apply(number - 1, checkCourtField(number, field(number)->text()));
+        };
         rules.storable = [this, number] { return courtValueFits(number, field(number)->text()); };
-        m_entry->addField(rules);
+        entry()->addField(rules);
     }
 }
 
 QLineEdit* CourtHistoryForm::field(int number) const
 {
-    return qobject_cast<QLineEdit*>(m_entry->widget(number - 1));
+    return qobject_cast<QLineEdit*>(entry()->widget(number - 1));
 }
 
 void CourtHistoryForm::fillFields(const ClientRecord& values)
 {
     for (int number = 1; number <= CourtFieldCount; ++number)
-        m_entry->setText(number - 1, StoredToText(values.get(courtFields[number - 1].recordField).trimmed()));
+        entry()->setText(number - 1, StoredToText(values.get(courtFields[number - 1].recordField).trimmed()));
 }
 
 void CourtHistoryForm::GetCourtData()
 {
-    fillFields(session().store.current());
+    fillFields(m_store.current());
 }
 
 void CourtHistoryForm::RecordToDB()
 {
-    ClientRecord& record = session().store.current();
+    ClientRecord& record = m_store.current();
     for (int number = 1; number <= CourtFieldCount; ++number)
         record.set(courtFields[number - 1].recordField, courtValueToStored(number, field(number)->text()));
 }
 
-void CourtHistoryForm::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (m_activated)
-        return;
-    m_activated = true;
-    activate();
-}
-
 void CourtHistoryForm::activate()
 {
-    m_menu->reset();
-    m_clientName->setText(session().store.current().get(Field::Name).trimmed());
+    m_clientName->setText(m_store.current().get(Field::Name).trimmed());
     m_clientName->setVisible(true);
-    QWidget* first =
-        m_editMode || m_scanMode ? static_cast<QWidget*>(m_menu->button(InformationOk)) : field(1);
+    QWidget* first = m_mode == EntryMode::Add ? static_cast<QWidget*>(field(1)) : button(InformationOk);
     first->setFocus(Qt::OtherFocusReason);
-}
-
-void CourtHistoryForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void CourtHistoryForm::reject()
-{
-    cancelInput();
-}
-
-// The Enter check: N, or a number in the field's range; field 13 also within what the record can hold.
-bool CourtHistoryForm::checkField(int number)
-{
-    const int index = number - 1;
-    const QString value = field(number)->text().trimmed();
-    m_entry->setText(index, isNotAvailable(value) ? QStringLiteral("N") : value);
-    switch (checkCourtValue(number, value)) {
-    case CourtCheck::Pass:
-        return true;
-    case CourtCheck::OutOfRange:
-        m_entry->refuse(index, refusalText(number), {.beep = true, .clear = true});
-        return false;
-    case CourtCheck::MonthsTooLarge:
-        m_entry->refuse(index, monthsTooLargeText(value), {.beep = true, .clear = true});
-        return false;
-    }
-    return false;
-}
-
-bool CourtHistoryForm::searchEmptyField()
-{
-    for (int number : emptySearchOrder) {
-        if (field(number)->text().isEmpty()) {
-            m_entry->runCheck(number - 1);
-            field(number)->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
-    for (int number = 1; number <= CourtFieldCount; ++number) {
-        if (!m_entry->checkStorable(number - 1))
-            return false;
-    }
-    return true;
 }
 
 void CourtHistoryForm::informationOk()
 {
-    if (!searchEmptyField())
+    if (!checkBeforeStoring(emptySearchOrder, [this](int index) { return entry()->text(index).isEmpty(); }))
         return;
-    ClientStore& store = session().store;
-    const ClientRecord before = store.current();
-    RecordToDB();
-    if (m_editMode) {
-        const StorageError error = store.SaveCurrentClient();
-        if (!error.ok()) {
-            store.current() = before;
-            reportSaveFailure(this, error,
-                              QStringLiteral("Check the data disk, then choose \"Information OK\" again, or "
-                                             "\"Cancel Input\" to leave the court history as it was."));
+    if (m_mode == EntryMode::Edit) {
+        if (!storeAndSave(
+                m_store, [this] { RecordToDB(); },
+                QStringLiteral("Check the data disk, then choose \"Information OK\" again, or \"Cancel "
+                               "Input\" to leave the court history as it was.")))
             return;
-        }
+    } else {
+        RecordToDB();
     }
-    session().flags.StepCompleted = true;
     done(Accepted);
 }
 
 void CourtHistoryForm::cancelInput()
 {
-    ClientStore& store = session().store;
-    if (!m_editMode || m_scanMode) {
+    if (m_mode != EntryMode::Edit) {
         // The client begun in the client information is dropped with its court history.
-        store.ClearCurrentClient();
-        store.CurrentRecord = 1;
+        m_store.ClearCurrentClient();
+        m_store.CurrentRecord = 1;
     } else {
-        const StorageError error = store.SaveCurrentClient();
+        const StorageError error = m_store.SaveCurrentClient();
         if (!error.ok())
             reportSaveFailure(this, error,
                               QStringLiteral("The court history on the data disk has not been changed."));
     }
-    session().flags.StepCompleted = false;
     done(Rejected);
 }
 

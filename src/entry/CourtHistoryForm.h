@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "entry/EntryMode.h"
+#include "ui/EntryWindow.h"
+
 #include <QString>
 
 class QLabel;
@@ -9,29 +11,23 @@ class QLineEdit;
 namespace kvd {
 
 class ClientRecord;
-class FieldEntry;
-class HelpLine;
-class MenuChoices;
+class ClientStore;
 
 // The court history window: thirteen numbers (arrests, probation and parole, time in custody, months left
 // to serve) of the client in slot CurrentRecord, entered after the client information of the same client.
 //
-// The mode is read from session().flags when the window is built. Edit mode shows the stored values and
-// writes the client file on "Information OK"; add and scan mode keep the values in memory only (scan mode
-// values are put in by the caller with fillFields). "Cancel Input" in add or scan mode drops the client
-// begun in the slot; in edit mode it writes the slot back as it stands. Either button sets
-// session().flags.StepCompleted (true for OK).
+// Edit mode shows the stored values and writes the client file on "Information OK"; add and scan-review mode
+// keep the values in memory only (scan-review values are put in by the caller with fillFields). "Cancel
+// Input" in add or scan-review mode drops the client begun in the slot; in edit mode it writes the slot back
+// as it stands. exec() returns Accepted after "Information OK".
 //
 // The record holds two characters for the months left to serve, so the window takes 0 to 99 months (or N,
 // or a stored LS for a life sentence) and refuses more with a message; it never cuts a number.
-class CourtHistoryForm : public QDialog
+class CourtHistoryForm : public EntryWindow
 {
     Q_OBJECT
 public:
-    enum ButtonIndex { InformationOk = 0, CancelInput = 1 };
-
-    explicit CourtHistoryForm(QWidget* parent = nullptr);
-    ~CourtHistoryForm() override;
+    CourtHistoryForm(ClientStore& store, EntryMode mode, QWidget* parent = nullptr);
 
     // Shows the thirteen stored values of slot CurrentRecord (edit mode).
     void GetCourtData();
@@ -43,26 +39,17 @@ public:
     // Field 1..13 in entry order (caption "lblCourtInfo_<number - 1>"); null outside that range.
     QLineEdit* field(int number) const;
 
-    void informationOk();
-    void cancelInput();
+    void informationOk() override;
+    void cancelInput() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void reject() override; // closing the window is "Cancel Input"
+    void activate() override;
 
 private:
-    void buildFields(QWidget* frame);
-    void activate();
-    bool checkField(int number);
-    bool searchEmptyField();
+    void buildFields();
 
-    bool m_editMode = false;
-    bool m_scanMode = false;
-    bool m_activated = false;
-    FieldEntry* m_entry = nullptr;
-    MenuChoices* m_menu = nullptr;
-    HelpLine* m_msgPanel = nullptr;
+    ClientStore& m_store;
+    EntryMode m_mode;
     QLabel* m_clientName = nullptr;
 };
 

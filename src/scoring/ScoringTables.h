@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/AnswerSections.h"
+
 #include <QString>
 
 #include <array>
@@ -7,20 +9,6 @@
 namespace kvd {
 
 constexpr int ScaleCount = 10;
-constexpr int ItemCount = 161;
-
-// Last item of each section: section k holds items SectionEnd[k-1]+1 .. SectionEnd[k].
-constexpr std::array<int, 5> SectionEnd{0, 88, 126, 145, 161};
-
-// Number of answer options of sections 1..4 (index 0 unused).
-constexpr std::array<int, 5> SectionOptions{0, 2, 4, 4, 4};
-
-// Section 1..4 of an item 1..161.
-constexpr int sectionOfItem(int item)
-{
-    return item <= SectionEnd[1] ? 1 : item <= SectionEnd[2] ? 2 : item <= SectionEnd[3] ? 3 : 4;
-}
-
 // Two-letter code of scale 1..10, which names its paragraph file.
 constexpr std::array<const char*, 11> ScaleCode{"",   "VA", "AD", "AL", "DG", "AS",
                                                 "VI", "DI", "JU", "SE", "SC"};

@@ -58,11 +58,6 @@ QString spaced(const QString& characters)
 
 } // namespace
 
-bool isNotAvailable(const QString& text)
-{
-    return text == u"n" || text == u"N";
-}
-
 FieldEntry::FieldEntry(QWidget* window, HelpLine* msgPanel, const QString& messageTitle)
     : QObject(window), m_window(window), m_msgPanel(msgPanel), m_title(messageTitle)
 {
@@ -160,6 +155,15 @@ void FieldEntry::refuse(int index, const QString& message, Refusal how)
         beep();
     MessageBox::show(m_window, m_title, message, MessageBox::Critical);
     field->setFocus(Qt::OtherFocusReason);
+}
+
+bool FieldEntry::apply(int index, const Verdict& verdict)
+{
+    if (text(index) != verdict.text)
+        setText(index, verdict.text);
+    if (!verdict.passed)
+        refuse(index, verdict.message, verdict.how);
+    return verdict.passed;
 }
 
 void FieldEntry::moveOn(int index)

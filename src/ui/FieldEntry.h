@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EntryRules.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -18,14 +20,6 @@ class HelpLine;
 }
 
 namespace kvd {
-
-// How a refused entry is answered: the warning sound, and whether the field is emptied. A message box
-// with the stop icon always follows, and the focus stays in the field.
-struct Refusal
-{
-    bool beep = true;
-    bool clear = false;
-};
 
 // The way every data-entry window takes its fields, one after another:
 // - a field that gets the focus shows its caption bold, its whole text selected and its help text on the
@@ -86,6 +80,9 @@ public:
     bool checkStorable(int index);
     // Answers a refused entry: optional beep and clearing, the message box, the focus back in the field.
     void refuse(int index, const QString& message, Refusal how = {});
+    // Carries out an Enter check's verdict: the field keeps the verdict's text, and a refusal is answered.
+    // True when the entry passed.
+    bool apply(int index, const Verdict& verdict);
     // Focus to the field after index, or after the last field to the afterLast control.
     void moveOn(int index);
     void setFieldsEnabled(bool enabled);
@@ -122,8 +119,5 @@ private:
     QList<Field> m_fields;
     QList<std::pair<QPointer<QWidget>, std::function<QString()>>> m_helps;
 };
-
-// True when text is a lone "n" or "N", the entry for "not available".
-bool isNotAvailable(const QString& text);
 
 } // namespace kvd

@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
 #include "app/DriveSelectDialog.h"
-#include "core/Session.h"
+#include "core/ProgramState.h"
 #include "records/ClientRecord.h"
 #include "records/Schema.h"
 #include "ui/MessageBox.h"
@@ -21,6 +21,7 @@ namespace kvdtest {
 struct ProgramFixture
 {
     QTemporaryDir root;
+    kvd::ProgramState state;
 
     ProgramFixture()
     {
@@ -59,7 +60,6 @@ struct ProgramFixture
 // Every window test starts from a clean program state with message boxes answered by the test.
 inline void resetProgramState()
 {
-    kvd::session().reset();
     kvd::MessageBox::setTestMode(true);
     kvd::MessageBox::resetTestState();
     kvd::AboutWindow::setTimeScale(0.001);

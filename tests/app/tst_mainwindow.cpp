@@ -4,6 +4,7 @@
 #include "app/DriveSelectDialog.h"
 #include "app/MainWindow.h"
 #include "app/SelectEntryMethod.h"
+#include "entry/ClientInfoForm.h"
 #include "ui/NumLock.h"
 
 #include <QAction>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 
 using kvd::MessageBox;
-using kvd::session;
 
 namespace {
 
@@ -39,7 +39,7 @@ class TestMainWindow : public QObject
     {
         m_fixture = std::make_unique<kvdtest::ProgramFixture>();
         m_fixture->writeClients(clients);
-        m_window = std::make_unique<kvd::MainWindow>(kvd::createNumLockKey());
+        m_window = std::make_unique<kvd::MainWindow>(m_fixture->state, kvd::createNumLockKey());
         QVERIFY(m_window->startUp());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -98,12 +98,12 @@ private Q_SLOTS:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                           list()->visualItemRect(list()->item(11)).center());
 
-        QCOMPARE(session().store.CurrentRecord, 12);
+        QCOMPARE(m_fixture->state.store.CurrentRecord, 12);
         QVERIFY(button(kvd::MainWindow::EditCurrentClient)->isEnabled());
 
         list()->setFocus();
         QTest::keyClick(list(), Qt::Key_Up);
-        QCOMPARE(session().store.CurrentRecord, 11);
+        QCOMPARE(m_fixture->state.store.CurrentRecord, 11);
     }
 
     // The list comes to the keyboard with its cursor on the first client and nothing selected: the first
@@ -121,12 +121,12 @@ private Q_SLOTS:
         QFETCH(QList<int>, keys);
         QFETCH(int, current);
         start(names(3));
-        session().store.CurrentRecord = 0;
+        m_fixture->state.store.CurrentRecord = 0;
         list()->setFocus(Qt::TabFocusReason);
         QVERIFY(list()->selectedItems().isEmpty());
         for (int key : keys)
             QTest::keyClick(list(), Qt::Key(key));
-        QCOMPARE(session().store.CurrentRecord, current);
+        QCOMPARE(m_fixture->state.store.CurrentRecord, current);
         QVERIFY(button(kvd::MainWindow::EditCurrentClient)->isEnabled());
     }
 
@@ -159,7 +159,7 @@ private Q_SLOTS:
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Data Disk Full"));
-        QCOMPARE(session().store.RecordCount, 50);
+        QCOMPARE(m_fixture->state.store.RecordCount, 50);
         QCOMPARE(QFileInfo(m_fixture->clientFile()).size(), 50 * 253);
     }
 
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(script.unexpected().isEmpty());
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), before);
         QCOMPARE(list()->count(), 2);
-        QVERIFY(session().flags.MenuActive);
+        QVERIFY(m_window->menuActive());
     }
 
     // After a workflow the main window is active again with the keyboard focus on the button that started
@@ -214,17 +214,17 @@ private Q_SLOTS:
         kvdtest::writeFile(
             m_fixture->clientFile(),
             kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")}));
-        QVERIFY(session().store.LoadClients(m_fixture->dataDir()).ok());
+        QVERIFY(m_fixture->state.store.LoadClients(m_fixture->dataDir()).ok());
         m_window->activationHandling();
         const QByteArray before = kvdtest::readFile(m_fixture->clientFile());
         selectItem(1);
-        QCOMPARE(session().store.CurrentRecord, 2);
+        QCOMPARE(m_fixture->state.store.CurrentRecord, 2);
 
         bool editModeSeen = false;
         kvdtest::ModalScript script;
         script
             .then([&](QWidget* info) {
-                editModeSeen = session().flags.EditMode;
+                editModeSeen = static_cast<kvd::ClientInfoForm*>(info)->editMode();
                 retype(info, "txtAge", QStringLiteral("41"));
                 pressButton(info, 0);
             })
@@ -252,7 +252,7 @@ private Q_SLOTS:
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].text.contains(QStringLiteral("not available yet")));
-        QVERIFY(session().flags.MenuActive);
+        QVERIFY(m_window->menuActive());
         QVERIFY(m_window->findChild<QFrame*>(QStringLiteral("frMainMenu"))->isVisible());
         QCOMPARE(list()->count(), 3);
     }
@@ -262,7 +262,7 @@ private Q_SLOTS:
         start({});
         kvdtest::writeFile(m_fixture->clientFile(),
                            kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob")}));
-        QVERIFY(session().store.LoadClients(m_fixture->dataDir()).ok());
+        QVERIFY(m_fixture->state.store.LoadClients(m_fixture->dataDir()).ok());
         m_window->activationHandling();
         const QByteArray before = kvdtest::readFile(m_fixture->clientFile());
         selectItem(0);
@@ -278,7 +278,7 @@ private Q_SLOTS:
         QVERIFY(script.unexpected().isEmpty());
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), before);
         QVERIFY(MessageBox::takeShown().isEmpty());
-        QVERIFY(session().flags.MenuActive);
+        QVERIFY(m_window->menuActive());
     }
 
     void optionsAreToggledAndSaved()
@@ -291,7 +291,7 @@ private Q_SLOTS:
         QVERIFY(!numLock->isChecked());
         QVERIFY(!m_window->numLockChoice());
         printDos->trigger();
-        QVERIFY(!session().PrintDOS);
+        QVERIFY(!m_fixture->state.PrintDOS);
         const QString ini = m_fixture->ini();
         QVERIFY(ini.contains(QStringLiteral("NumLock=False")));
         QVERIFY(ini.contains(QStringLiteral("PrintDOS=False")));
@@ -312,7 +312,7 @@ private Q_SLOTS:
         m_window->findChild<QAction*>(QStringLiteral("mnuDrive"))->trigger();
 
         QCOMPARE(MessageBox::takeShown().size(), 1);
-        QCOMPARE(session().store.RecordCount, 1);
+        QCOMPARE(m_fixture->state.store.RecordCount, 1);
         QCOMPARE(list()->count(), 1);
         QVERIFY(m_fixture->ini().contains(QStringLiteral("FilePath=%1").arg(m_fixture->dataDir())));
         QVERIFY(m_window->isVisible());

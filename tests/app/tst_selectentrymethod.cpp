@@ -15,7 +15,6 @@
 using kvd::Field;
 using kvd::MessageBox;
 using kvd::SelectEntryMethodWindow;
-using kvd::session;
 
 namespace {
 
@@ -105,7 +104,10 @@ kvd::ClientRecord annLee()
 class ProbedWindow : public SelectEntryMethodWindow
 {
 public:
-    using SelectEntryMethodWindow::SelectEntryMethodWindow;
+    explicit ProbedWindow(kvd::ClientStore& store)
+        : SelectEntryMethodWindow(store, QDate::currentDate()), m_store(store)
+    {
+    }
 
     bool completeLaterSteps = false;
     QList<int> steps;
@@ -116,14 +118,16 @@ protected:
     bool runLaterStep(LaterStep step) override
     {
         steps.append(int(step));
-        const kvd::ClientStore& store = session().store;
+        const kvd::ClientStore& store = m_store;
         currentAtHandOver = store.CurrentRecord;
         slotAtHandOver = store.slot(store.CurrentRecord).bytes();
         if (!completeLaterSteps)
             return SelectEntryMethodWindow::runLaterStep(step);
-        session().flags.StepCompleted = true;
         return true;
     }
+
+private:
+    kvd::ClientStore& m_store;
 };
 
 constexpr int TestPresentationStep = 0;
@@ -143,13 +147,13 @@ class TestSelectEntryMethod : public QObject
     {
         kvdtest::writeFile(m_fixture->clientFile(),
                            kvdtest::completeClients({QStringLiteral("Bob"), QStringLiteral("Cy")}));
-        QVERIFY(session().store.LoadClients(m_fixture->dataDir()).ok());
+        QVERIFY(m_fixture->state.store.LoadClients(m_fixture->dataDir()).ok());
         m_fileBefore = kvdtest::readFile(m_fixture->clientFile());
     }
     void verifyNothingStored()
     {
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), m_fileBefore);
-        QCOMPARE(session().store.RecordCount, 2);
+        QCOMPARE(m_fixture->state.store.RecordCount, 2);
     }
 
 private Q_SLOTS:
@@ -163,7 +167,7 @@ private Q_SLOTS:
 
     void showsTheMethodsWithTheirHelpLines()
     {
-        SelectEntryMethodWindow window;
+        SelectEntryMethodWindow window(m_fixture->state.store, QDate::currentDate());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Entry Method"));
@@ -208,8 +212,8 @@ private Q_SLOTS:
     void cancelClosesAndStoresNothing()
     {
         QFETCH(bool, closeWindow);
-        const QByteArray slotBefore = session().store.slot(3).bytes();
-        SelectEntryMethodWindow window;
+        const QByteArray slotBefore = m_fixture->state.store.slot(3).bytes();
+        SelectEntryMethodWindow window(m_fixture->state.store, QDate::currentDate());
         kvdtest::ModalScript script;
         script.then([closeWindow](QWidget* modal) {
             if (closeWindow)
@@ -221,8 +225,8 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
         verifyNothingStored();
-        QCOMPARE(session().store.CurrentRecord, 1);
-        QCOMPARE(session().store.slot(3).bytes(), slotBefore);
+        QCOMPARE(m_fixture->state.store.CurrentRecord, 1);
+        QCOMPARE(m_fixture->state.store.slot(3).bytes(), slotBefore);
         QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
@@ -240,7 +244,7 @@ private Q_SLOTS:
     {
         QFETCH(int, method);
         QFETCH(bool, inCourtHistory);
-        ProbedWindow window;
+        ProbedWindow window(m_fixture->state.store);
         kvdtest::ModalScript script;
         script.then([method](QWidget* modal) { press(modal, method); });
         if (inCourtHistory)
@@ -251,12 +255,11 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
         QVERIFY(window.steps.isEmpty());
-        QVERIFY(!session().flags.StepCompleted);
         verifyNothingStored();
         QVERIFY(MessageBox::takeShown().isEmpty());
         if (inCourtHistory) {
-            QCOMPARE(session().store.CurrentRecord, 1);
-            QCOMPARE(session().store.slot(3).bytes(), kvd::ClientRecord().bytes());
+            QCOMPARE(m_fixture->state.store.CurrentRecord, 1);
+            QCOMPARE(m_fixture->state.store.slot(3).bytes(), kvd::ClientRecord().bytes());
         }
     }
 
@@ -279,7 +282,7 @@ private Q_SLOTS:
         QFETCH(int, method);
         QFETCH(int, laterStep);
         QFETCH(QString, notice);
-        ProbedWindow window;
+        ProbedWindow window(m_fixture->state.store);
         kvdtest::ModalScript script;
         script.then([method](QWidget* modal) { press(modal, method); })
             .then(typeClientInformation)
@@ -297,15 +300,15 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, notice);
         verifyNothingStored();
-        QCOMPARE(session().store.CurrentRecord, 1);
-        QCOMPARE(session().store.slot(3).bytes(), kvd::ClientRecord().bytes());
+        QCOMPARE(m_fixture->state.store.CurrentRecord, 1);
+        QCOMPARE(m_fixture->state.store.slot(3).bytes(), kvd::ClientRecord().bytes());
         QVERIFY(!window.isVisible());
     }
 
     // After a completed on-screen test only the secret code leads back; a cancelled prompt comes again.
     void completedTestIsGuardedByTheSecretCode()
     {
-        ProbedWindow window;
+        ProbedWindow window(m_fixture->state.store);
         window.completeLaterSteps = true;
         QString helpLine;
         bool methodsShown = true;

@@ -14,7 +14,6 @@
 #include <QSqlQuery>
 
 using kvd::MessageBox;
-using kvd::session;
 
 namespace {
 
@@ -49,14 +48,14 @@ private Q_SLOTS:
     {
         kvdtest::ProgramFixture fixture;
         fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
 
         QVERIFY(window.startUp());
 
-        QCOMPARE(session().store.RecordCount, 3);
-        QCOMPARE(session().store.CurrentRecord, 1);
-        QVERIFY(session().questionDb.isOpen());
-        QVERIFY(session().scannedDb.isOpen());
+        QCOMPARE(fixture.state.store.RecordCount, 3);
+        QCOMPARE(fixture.state.store.CurrentRecord, 1);
+        QVERIFY(fixture.state.questionDb.isOpen());
+        QVERIFY(fixture.state.scannedDb.isOpen());
         QVERIFY(MessageBox::takeShown().isEmpty());
         auto* list = window.findChild<QListWidget*>(QStringLiteral("lbNameDisplay"));
         QCOMPARE(list->count(), 3);
@@ -70,14 +69,14 @@ private Q_SLOTS:
         QFile file(fixture.clientFile());
         QVERIFY(file.resize(253 + 100));
         const QByteArray before = kvdtest::readFile(fixture.clientFile());
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
 
         QVERIFY(window.startUp());
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Client File Damaged"));
-        QCOMPARE(session().store.RecordCount, 1);
+        QCOMPARE(fixture.state.store.RecordCount, 1);
         QCOMPARE(kvdtest::readFile(fixture.clientFile()), before);
     }
 
@@ -86,7 +85,7 @@ private Q_SLOTS:
         kvdtest::ProgramFixture fixture;
         QFile::remove(fixture.programFile("scndclnt.mdb"));
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
 
         QVERIFY(!window.startUp());
 
@@ -109,7 +108,7 @@ private Q_SLOTS:
             QVERIFY(holder.open());
             QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE"));
             MessageBox::presetAnswers({MessageBox::Cancel});
-            kvd::MainWindow window(kvd::createNumLockKey());
+            kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
             QVERIFY(!window.startUp());
             QCOMPARE(MessageBox::takeShown().value(0).title, QStringLiteral("Data Disk Error"));
             QSqlQuery(holder).exec(QStringLiteral("COMMIT"));
@@ -134,7 +133,7 @@ private Q_SLOTS:
         const QString missing = empty ? QString() : fixture.root.filePath(QStringLiteral("nowhere"));
         fixture.writeIni(QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(missing));
         MessageBox::presetAnswers({MessageBox::No});
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
 
         QVERIFY(!window.startUp());
 
@@ -161,11 +160,11 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdBrowse")), Qt::LeftButton);
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdDone")), Qt::LeftButton);
         });
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
 
         QVERIFY(window.startUp());
 
-        QCOMPARE(session().store.RecordCount, 1);
+        QCOMPARE(fixture.state.store.RecordCount, 1);
         QVERIFY(fixture.ini().contains(QStringLiteral("FilePath=%1").arg(fixture.dataDir())));
     }
 
@@ -176,7 +175,7 @@ private Q_SLOTS:
             QSKIP("the immutable attribute is not available here to write-protect a folder for root");
         const auto unprotect = qScopeGuard([&] { kvdtest::setImmutable(fixture.dataDir(), false); });
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
 
         QVERIFY(!window.startUp());
 
@@ -207,12 +206,12 @@ private Q_SLOTS:
         kvdtest::ProgramFixture fixture;
         fixture.writeIni(QStringLiteral("[path]\r\n  filepath =  %1  \r\n[settings]\r\n%2")
                              .arg(fixture.dataDir(), settings));
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
 
         QVERIFY(window.startUp());
 
         QCOMPARE(window.numLockChoice(), numLock);
-        QCOMPARE(session().PrintDOS, printDos);
+        QCOMPARE(fixture.state.PrintDOS, printDos);
         QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnuOptionsNumLock"))->isChecked(), numLock);
         QCOMPARE(window.findChild<QAction*>(QStringLiteral("mnuOptionsPrintDOS"))->isChecked(), printDos);
     }

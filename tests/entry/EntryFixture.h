@@ -4,6 +4,7 @@
 // open an entry window and type into whatever has the focus.
 
 #include "../app/AppFixture.h"
+#include "entry/EntryMode.h"
 #include "ui/FieldEntry.h"
 
 #include <QApplication>
@@ -64,22 +65,21 @@ struct EntryFixture
     ProgramFixture program;
 
     // Writes the client file and loads it into the store (CurrentRecord becomes 1).
-    bool load(const QList<kvd::ClientRecord>& clients) const
+    bool load(const QList<kvd::ClientRecord>& clients)
     {
         QByteArray bytes;
         for (const kvd::ClientRecord& client : clients)
             bytes += client.bytes();
         writeFile(program.clientFile(), bytes);
-        return kvd::session().store.LoadClients(program.dataDir()).ok();
+        return store().LoadClients(program.dataDir()).ok();
     }
+    kvd::ClientStore& store() { return program.state.store; }
     QByteArray clientFile() const { return readFile(program.clientFile()); }
 };
 
-inline void setMode(bool edit, bool scan)
+inline kvd::EntryMode modeOf(bool edit, bool scan)
 {
-    kvd::session().flags.EditMode = edit;
-    kvd::session().flags.ScanMode = scan;
-    kvd::session().flags.StepCompleted = false;
+    return edit ? kvd::EntryMode::Edit : scan ? kvd::EntryMode::ScanReview : kvd::EntryMode::Add;
 }
 
 // Shows the window, waits until it is active and lets its opening steps run.

@@ -12,7 +12,6 @@
 using kvd::ClientInfoForm;
 using kvd::Field;
 using kvd::FieldEntry;
-using kvd::session;
 using namespace kvdtest;
 
 namespace {
@@ -37,9 +36,9 @@ class TestClientInfoForm : public QObject
     void open(bool edit, bool scan, const QList<kvd::ClientRecord>& clients, int current = 1)
     {
         QVERIFY(m_fixture->load(clients));
-        session().store.CurrentRecord = current;
-        setMode(edit, scan);
-        m_form = std::make_unique<ClientInfoForm>();
+        m_fixture->store().CurrentRecord = current;
+        m_form =
+            std::make_unique<ClientInfoForm>(m_fixture->store(), modeOf(edit, scan), QDate::currentDate());
         QVERIFY(showActive(m_form.get()));
     }
     void openNew() { open(false, false, {sampleClient(QStringLiteral("Ann"))}); }
@@ -374,10 +373,10 @@ private Q_SLOTS:
         pressKey(Qt::Key_Tab); // the date of birth stays empty
         pressEnter();          // on "Information OK"
 
-        QVERIFY(session().flags.StepCompleted);
+        QCOMPARE(m_form->result(), int(QDialog::Accepted));
         QVERIFY(!m_form->isVisible());
-        QCOMPARE(session().store.CurrentRecord, 3);
-        const kvd::ClientRecord& slot = session().store.slot(3);
+        QCOMPARE(m_fixture->store().CurrentRecord, 3);
+        const kvd::ClientRecord& slot = m_fixture->store().slot(3);
         QCOMPARE(slot.trimmed(Field::Name), QStringLiteral("Lee Parker"));
         QCOMPARE(slot.get(Field::IDNumber), QStringLiteral("B-77       "));
         QCOMPARE(slot.get(Field::Age), QStringLiteral("41 "));
@@ -389,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(slot.get(Field::TodayDate), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
         QCOMPARE(slot.get(Field::Answers), QString(kvd::ClientRecord::AnswerCount, u'0'));
         QCOMPARE(slot.get(Field::DeleteFlag), QStringLiteral("0"));
-        QCOMPARE(session().store.RecordCount, 2);
+        QCOMPARE(m_fixture->store().RecordCount, 2);
         QCOMPARE(m_fixture->clientFile(), fileBefore);
     }
 
@@ -417,16 +416,16 @@ private Q_SLOTS:
             typeText(QLatin1String(step.fill));
         }
         m_form->informationOk();
-        QVERIFY(session().flags.StepCompleted);
-        QCOMPARE(session().store.current().get(Field::Education), QStringLiteral("9 "));
+        QCOMPARE(m_form->result(), int(QDialog::Accepted));
+        QCOMPARE(m_fixture->store().current().get(Field::Education), QStringLiteral("9 "));
     }
 
     void scanModeStoresTheFilledValuesInTheNextSlot()
     {
         QVERIFY(m_fixture->load({sampleClient(QStringLiteral("Ann"))}));
-        setMode(false, true);
-        m_form = std::make_unique<ClientInfoForm>();
-        QCOMPARE(session().store.CurrentRecord, 2);
+        m_form = std::make_unique<ClientInfoForm>(m_fixture->store(), kvd::EntryMode::ScanReview,
+                                                  QDate::currentDate());
+        QCOMPARE(m_fixture->store().CurrentRecord, 2);
         m_form->fillFields(
             sampleClient(QStringLiteral("Scanned Sam"), {{Field::DateOfBirth, QStringLiteral("7/4/1980")}}));
         QVERIFY(showActive(m_form.get()));
@@ -434,9 +433,9 @@ private Q_SLOTS:
         QCOMPARE(list(ClientInfoForm::RaceField)->currentText(), QStringLiteral("Hispanic"));
         const QByteArray fileBefore = m_fixture->clientFile();
         pressEnter();
-        QVERIFY(session().flags.StepCompleted);
-        QCOMPARE(session().store.slot(2).trimmed(Field::Name), QStringLiteral("Scanned Sam"));
-        QCOMPARE(session().store.slot(2).get(Field::DateOfBirth), QStringLiteral("07/04/1980"));
+        QCOMPARE(m_form->result(), int(QDialog::Accepted));
+        QCOMPARE(m_fixture->store().slot(2).trimmed(Field::Name), QStringLiteral("Scanned Sam"));
+        QCOMPARE(m_fixture->store().slot(2).get(Field::DateOfBirth), QStringLiteral("07/04/1980"));
         QCOMPARE(m_fixture->clientFile(), fileBefore);
     }
 
@@ -454,17 +453,16 @@ private Q_SLOTS:
         QFETCH(bool, scan);
         open(edit, scan, {sampleClient(QStringLiteral("Ann")), sampleClient(QStringLiteral("Bob"))}, 2);
         const QByteArray fileBefore = m_fixture->clientFile();
-        const QByteArray slotBefore = session().store.slot(2).bytes();
-        session().flags.StepCompleted = true;
+        const QByteArray slotBefore = m_fixture->store().slot(2).bytes();
         focusField(ClientInfoForm::AgeField);
         typeText(QStringLiteral("55"));
         pressKey(Qt::Key_Tab);
         button(ClientInfoForm::CancelInput)->setFocus();
         pressEnter();
-        QVERIFY(!session().flags.StepCompleted);
+        QCOMPARE(m_form->result(), int(QDialog::Rejected));
         QVERIFY(!m_form->isVisible());
         QCOMPARE(m_fixture->clientFile(), fileBefore);
-        QCOMPARE(session().store.slot(2).bytes(), slotBefore);
+        QCOMPARE(m_fixture->store().slot(2).bytes(), slotBefore);
     }
 
     void editSavesOnlyThatRecord()
@@ -483,7 +481,7 @@ private Q_SLOTS:
         pressEnter();
         QCOMPARE(m_form->editCount(), 1);
         m_form->informationOk();
-        QVERIFY(session().flags.StepCompleted);
+        QCOMPARE(m_form->result(), int(QDialog::Accepted));
 
         QByteArray expected = before;
         const int record2 = kvd::ClientRecord::Size;
@@ -563,25 +561,23 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Name Deleted|This inmate's name has been deleted.\n"
                                             "Editing this information is no longer permitted.")});
         QVERIFY(!fieldsEnabled());
-        QCOMPARE(session().flags.NameDeleted, 1);
+        QVERIFY(m_form->nameDeleted());
         QCOMPARE(focused(), button(ClientInfoForm::InformationOk));
         QCOMPARE(helpLine(m_form.get()),
                  QStringLiteral("This inmate's name has been deleted. Editing is not permitted."));
         const QByteArray before = m_fixture->clientFile();
         pressEnter();
-        QVERIFY(session().flags.StepCompleted);
+        QCOMPARE(m_form->result(), int(QDialog::Accepted));
         QVERIFY(shownMessages().isEmpty());
         QCOMPARE(m_fixture->clientFile(), before);
     }
 
     void newClientIgnoresAnEarlierNameDeletion()
     {
-        session().flags.NameDeleted = 1;
         QVERIFY(m_fixture->load(
             {sampleClient(QStringLiteral("Ann"), {{Field::DeleteFlag, QStringLiteral("1")}})}));
-        setMode(false, false);
-        session().flags.NameDeleted = 1;
-        m_form = std::make_unique<ClientInfoForm>();
+        m_form =
+            std::make_unique<ClientInfoForm>(m_fixture->store(), kvd::EntryMode::Add, QDate::currentDate());
         QVERIFY(showActive(m_form.get()));
         QVERIFY(shownMessages().isEmpty());
         QVERIFY(fieldsEnabled());
@@ -610,7 +606,7 @@ private Q_SLOTS:
     void aFailedSaveIsReportedAndKeepsTheWindow()
     {
         open(true, false, {sampleClient(QStringLiteral("Ann"))});
-        const QByteArray slotBefore = session().store.current().bytes();
+        const QByteArray slotBefore = m_fixture->store().current().bytes();
         QVERIFY(QFile::remove(m_fixture->program.clientFile()));
         focusField(ClientInfoForm::AgeField);
         typeText(QStringLiteral("31"));
@@ -620,15 +616,14 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().startsWith(QStringLiteral("Client Not Saved|")));
         QVERIFY(m_form->isVisible());
-        QVERIFY(!session().flags.StepCompleted);
-        QCOMPARE(session().store.current().bytes(), slotBefore);
+        QCOMPARE(m_form->result(), int(QDialog::Rejected));
+        QCOMPARE(m_fixture->store().current().bytes(), slotBefore);
     }
 
     void runsModallyForItsCaller()
     {
         QVERIFY(m_fixture->load({sampleClient(QStringLiteral("Ann"))}));
-        setMode(false, false);
-        ClientInfoForm form;
+        ClientInfoForm form(m_fixture->store(), kvd::EntryMode::Add, QDate::currentDate());
         whenModalShown([](QWidget* modal) {
             QVERIFY(modal);
             QCoreApplication::processEvents();
@@ -641,9 +636,8 @@ private Q_SLOTS:
             pressEnter();
         });
         QCOMPARE(form.exec(), int(QDialog::Accepted));
-        QVERIFY(session().flags.StepCompleted);
-        QCOMPARE(session().store.slot(2).trimmed(Field::Name), QStringLiteral("Kim"));
-        QCOMPARE(session().store.slot(2).get(Field::Education), QStringLiteral("N "));
+        QCOMPARE(m_fixture->store().slot(2).trimmed(Field::Name), QStringLiteral("Kim"));
+        QCOMPARE(m_fixture->store().slot(2).get(Field::Education), QStringLiteral("N "));
     }
 };
 

@@ -8,7 +8,6 @@
 using kvd::CourtHistoryForm;
 using kvd::Field;
 using kvd::FieldEntry;
-using kvd::session;
 using namespace kvdtest;
 
 namespace {
@@ -49,13 +48,12 @@ class TestCourtHistoryForm : public QObject
     void open(bool edit, bool scan, int current)
     {
         QVERIFY(m_fixture->load({sampleClient(QStringLiteral("Ann")), sampleClient(QStringLiteral("Bob"))}));
-        if (current > session().store.RecordCount) { // a new client, as the client information leaves it
-            session().store.beginNewClient(QDate::currentDate());
-            session().store.current().set(Field::Name, QStringLiteral("  Lee Parker"));
+        if (current > m_fixture->store().RecordCount) { // a new client, as the client information leaves it
+            m_fixture->store().beginNewClient(QDate::currentDate());
+            m_fixture->store().current().set(Field::Name, QStringLiteral("  Lee Parker"));
         }
-        session().store.CurrentRecord = current;
-        setMode(edit, scan);
-        m_form = std::make_unique<CourtHistoryForm>();
+        m_fixture->store().CurrentRecord = current;
+        m_form = std::make_unique<CourtHistoryForm>(m_fixture->store(), modeOf(edit, scan));
         QVERIFY(showActive(m_form.get()));
     }
     QPushButton* button(int index) const
@@ -204,7 +202,7 @@ private Q_SLOTS:
         m_form->informationOk();
         QCOMPARE(focused(), m_form->field(reported));
         QCOMPARE(shownMessages().size(), 1);
-        QVERIFY(!session().flags.StepCompleted);
+        QCOMPARE(m_form->result(), int(QDialog::Rejected));
         QVERIFY(m_form->isVisible());
     }
 
@@ -219,11 +217,11 @@ private Q_SLOTS:
         }
         QCOMPARE(focused(), button(CourtHistoryForm::InformationOk));
         pressEnter();
-        QVERIFY(session().flags.StepCompleted);
+        QCOMPARE(m_form->result(), int(QDialog::Accepted));
         QVERIFY(!m_form->isVisible());
         const char* stored[] = {"18", "-1", "7 ", "0 ", "1 ", "2 ", "3 ", "4 ", "5 ", "6 ", "7 ", "8 ", "-1"};
         for (int i = 0; i < 13; ++i)
-            QCOMPARE(session().store.slot(3).get(courtFields[i]), QLatin1String(stored[i]));
+            QCOMPARE(m_fixture->store().slot(3).get(courtFields[i]), QLatin1String(stored[i]));
         QCOMPARE(m_fixture->clientFile(), fileBefore);
     }
 
@@ -236,7 +234,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->field(13)->text(), QStringLiteral("LS")); // life sentence, left untouched
         const QByteArray before = m_fixture->clientFile();
         pressEnter();
-        QVERIFY(session().flags.StepCompleted);
+        QCOMPARE(m_form->result(), int(QDialog::Accepted));
         QCOMPARE(m_fixture->clientFile(), before);
     }
 
@@ -251,14 +249,14 @@ private Q_SLOTS:
         QByteArray expected = m_fixture->clientFile();
         expected.replace(
             kvd::ClientRecord::Size + kvd::ClientRecord::layout(Field::MonthsLeftToServe).position, 2, "36");
-        QVERIFY(session().flags.StepCompleted);
+        QCOMPARE(m_form->result(), int(QDialog::Accepted));
         QCOMPARE(m_fixture->clientFile(), expected);
     }
 
     void aFailedSaveIsReportedAndKeepsTheWindow()
     {
         open(true, false, 2);
-        const QByteArray slotBefore = session().store.current().bytes();
+        const QByteArray slotBefore = m_fixture->store().current().bytes();
         QVERIFY(QFile::remove(m_fixture->program.clientFile()));
         m_form->field(2)->setText(QStringLiteral("9"));
         m_form->informationOk();
@@ -266,8 +264,8 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages.first().startsWith(QStringLiteral("Client Not Saved|")));
         QVERIFY(m_form->isVisible());
-        QVERIFY(!session().flags.StepCompleted);
-        QCOMPARE(session().store.current().bytes(), slotBefore);
+        QCOMPARE(m_form->result(), int(QDialog::Rejected));
+        QCOMPARE(m_fixture->store().current().bytes(), slotBefore);
     }
 
     void monthsThatDoNotFitAreNeverStored()
@@ -275,12 +273,12 @@ private Q_SLOTS:
         open(false, true, 3);
         fillAllBut(0);
         m_form->field(13)->setText(QStringLiteral("120")); // as a caller could fill it
-        const QByteArray slotBefore = session().store.current().bytes();
+        const QByteArray slotBefore = m_fixture->store().current().bytes();
         m_form->informationOk();
         QCOMPARE(shownMessages(), QStringList{monthsTooLarge("120")});
         QCOMPARE(focused(), m_form->field(13));
-        QVERIFY(!session().flags.StepCompleted);
-        QCOMPARE(session().store.current().bytes(), slotBefore);
+        QCOMPARE(m_form->result(), int(QDialog::Rejected));
+        QCOMPARE(m_fixture->store().current().bytes(), slotBefore);
     }
 
     void charactersTheFileCannotHoldAreRefused()
@@ -310,18 +308,17 @@ private Q_SLOTS:
         QFETCH(int, current);
         open(edit, scan, current);
         const QByteArray before = m_fixture->clientFile();
-        session().flags.StepCompleted = true;
         focusField(2);
         typeText(QStringLiteral("9"));
         pressEnter();
         button(CourtHistoryForm::CancelInput)->setFocus();
         pressEnter();
-        QVERIFY(!session().flags.StepCompleted);
+        QCOMPARE(m_form->result(), int(QDialog::Rejected));
         QVERIFY(!m_form->isVisible());
         QCOMPARE(m_fixture->clientFile(), before);
         if (!edit) {
-            QCOMPARE(session().store.slot(current).bytes(), QByteArray(kvd::ClientRecord::Size, ' '));
-            QCOMPARE(session().store.CurrentRecord, 1);
+            QCOMPARE(m_fixture->store().slot(current).bytes(), QByteArray(kvd::ClientRecord::Size, ' '));
+            QCOMPARE(m_fixture->store().CurrentRecord, 1);
         }
     }
 };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "records/ClientStore.h"
+#include "records/Database.h"
+
+#include <QString>
+
+namespace kvd {
+
+// The state of one program run: the client store, the open databases, and the folders and options read at
+// start-up. The application owns one for the whole run and hands it to what needs it; tests build their own.
+// Only one may exist at a time, since the databases' connections are named.
+struct ProgramState
+{
+    ClientStore store;
+    QString FilePath; // data folder text as kvd.ini holds it
+    QString SndPath;  // narration folder text
+    bool PrintDOS = true;
+    Database questionDb{QStringLiteral("kvd-questions")};
+    Database scannedDb{QStringLiteral("kvd-scanned-clients")};
+};
+
+inline constexpr QLatin1StringView QuestionDatabaseName{"KVD32B.MDB"};
+inline constexpr QLatin1StringView ScannedClientDatabaseName{"scndclnt.mdb"};
+inline constexpr QLatin1StringView SettingsFileName{"kvd.ini"};
+
+} // namespace kvd

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "entry/EntryMode.h"
+
+#include <QDate>
+
+#include <functional>
+
+class QWidget;
+
+namespace kvd {
+
+class ClientStore;
+
+// The chain of windows that takes one client's data: client information, then court history, then the step
+// that collects the answers (the on-screen test, the response grid, or none yet), each only after the one
+// before was confirmed. A new client (add and scan-review mode) is counted into the client store once the
+// answers step has written it; a chain left early stores nothing of it and frees its work slot. An edited
+// client is written by each window as it is confirmed.
+class ClientEntryWorkflow
+{
+public:
+    // The answers step: collects the client's answers into slot CurrentRecord and writes that record to the
+    // client file (a window that cannot write it keeps its data and tells the supervisor). True when the
+    // client has been written.
+    using AnswersStep = std::function<bool(QWidget* parent)>;
+
+    enum class Outcome {
+        Stored,                // every window confirmed and the client written
+        CancelledInformation,  // "Cancel Input" in the client information
+        CancelledCourtHistory, // "Cancel Input" in the court history
+        AnswersNotStored       // the answers step ended without writing the client (or there is none yet)
+    };
+
+    // today dates a new client.
+    ClientEntryWorkflow(ClientStore& store, EntryMode mode, const QDate& today);
+
+    Outcome run(QWidget* parent, const AnswersStep& answers);
+
+private:
+    void dropNewClient();
+
+    ClientStore& m_store;
+    EntryMode m_mode;
+    QDate m_today;
+};
+
+} // namespace kvd
