@@ -11,15 +11,25 @@ ClientEntryWorkflow::ClientEntryWorkflow(ClientStore& store, EntryMode mode, con
 {
 }
 
+void ClientEntryWorkflow::setScannedValues(const ClientRecord& values)
+{
+    m_scanned = &values;
+}
+
 ClientEntryWorkflow::Outcome ClientEntryWorkflow::run(QWidget* parent, const AnswersStep& answers)
 {
+    const bool showScanned = m_mode == EntryMode::ScanReview && m_scanned;
     {
         ClientInfoForm info(m_store, m_mode, m_today, parent);
+        if (showScanned)
+            info.fillFields(*m_scanned);
         if (info.exec() != QDialog::Accepted)
             return Outcome::CancelledInformation;
     }
     {
         CourtHistoryForm court(m_store, m_mode, parent);
+        if (showScanned)
+            court.fillFields(*m_scanned);
         if (court.exec() != QDialog::Accepted)
             return Outcome::CancelledCourtHistory;
     }

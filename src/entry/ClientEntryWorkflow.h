@@ -10,6 +10,7 @@ class QWidget;
 
 namespace kvd {
 
+class ClientRecord;
 class ClientStore;
 
 // The chain of windows that takes one client's data: client information, then court history, then the step
@@ -35,6 +36,10 @@ public:
     // today dates a new client.
     ClientEntryWorkflow(ClientStore& store, EntryMode mode, const QDate& today);
 
+    // Scan-review mode: the values read from the answer sheet, shown in the windows for the supervisor to
+    // check.
+    void setScannedValues(const ClientRecord& values);
+
     Outcome run(QWidget* parent, const AnswersStep& answers);
 
 private:
@@ -43,6 +48,7 @@ private:
     ClientStore& m_store;
     EntryMode m_mode;
     QDate m_today;
+    const ClientRecord* m_scanned = nullptr;
 };
 
 } // namespace kvd
