@@ -76,28 +76,6 @@ bool GoodDate(const QString& text)
     return QDate(year, month, day).isValid();
 }
 
-const QStringList& listEntries(ChoiceList list)
-{
-    static const QStringList gender = {QStringLiteral("N/A"), QStringLiteral("Male"),
-                                       QStringLiteral("Female")};
-    static const QStringList race = {QStringLiteral("N/A"),   QStringLiteral("Caucasian"),
-                                     QStringLiteral("Black"), QStringLiteral("Hispanic"),
-                                     QStringLiteral("Asian"), QStringLiteral("Native American"),
-                                     QStringLiteral("Other")};
-    static const QStringList marital = {QStringLiteral("N/A"),       QStringLiteral("Single"),
-                                        QStringLiteral("Married"),   QStringLiteral("Divorced"),
-                                        QStringLiteral("Separated"), QStringLiteral("Widowed")};
-    switch (list) {
-    case ChoiceList::Gender:
-        return gender;
-    case ChoiceList::Race:
-        return race;
-    case ChoiceList::Marital:
-        break;
-    }
-    return marital;
-}
-
 int matchListEntry(ChoiceList list, const QString& text)
 {
     const QString upper = text.toUpper();

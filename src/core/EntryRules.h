@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/ChoiceLists.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,10 +16,8 @@ namespace kvd {
 // separators are "/" (or "-" or "."), the same both times.
 bool GoodDate(const QString& text);
 
-// The selection lists of the client information; an entry's position is the code stored in the record.
-enum class ChoiceList { Gender, Race, Marital };
-
-const QStringList& listEntries(ChoiceList list);
+// The selection lists of the client information (listEntries); an entry's position is the code stored in
+// the record.
 // The entry a typed text stands for, tested in the list's own order: the text equals the entry's position
 // digit, or the upper-cased text starts with the entry's key letters (Gender: M, F, N; Race: C, B, H, A, NA,
 // O, N/; Marital: SI, M, D, SE, W, N). -1 when no test passes.

@@ -1,5 +1,6 @@
 #include "entry/ClientInfoForm.h"
 
+#include "core/ProgramTitle.h"
 #include "records/ClientRecord.h"
 #include "records/ClientStore.h"
 #include "records/CourtValues.h"
@@ -100,7 +101,7 @@ const QList<int> emptySearchOrder = {ClientInfoForm::NameField,     ClientInfoFo
 
 ClientInfoForm::ClientInfoForm(ClientStore& store, EntryMode mode, const QDate& today, QWidget* parent)
     : EntryWindow(parent, QStringLiteral("frmClientInfo"), QStringLiteral("Client Information"),
-                  QStringLiteral("frClient"), applicationTitle()),
+                  QStringLiteral("frClient"), QString(ProgramTitle)),
       m_store(store), m_mode(mode), m_today(today)
 {
     buildFields();

@@ -1,7 +1,5 @@
 #include "ui/EntryForms.h"
 
-#include "core/ProgramTitle.h"
-
 #include "records/StorageError.h"
 #include "ui/MessageBox.h"
 
@@ -20,11 +18,6 @@ namespace {
 constexpr int RaisedBy = 67;
 
 } // namespace
-
-QString applicationTitle()
-{
-    return ProgramTitle;
-}
 
 void layOutEntryWindow(QDialog* window, QWidget* frame, const QList<QWidget*>& buttonPanels, QLabel* msgPanel)
 {

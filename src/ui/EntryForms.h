@@ -11,9 +11,6 @@ namespace kvd {
 
 struct StorageError;
 
-// The title of the message boxes that carry the application's name.
-QString applicationTitle();
-
 // The common arrangement of a data-entry window: the frame of fields with the menu-button panels below it,
 // centred across the window and raised above its centre, and the help line along the bottom.
 void layOutEntryWindow(QDialog* window, QWidget* frame, const QList<QWidget*>& buttonPanels,
