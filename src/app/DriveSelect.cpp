@@ -29,11 +29,14 @@ bool meansNoTestInformation(StorageError::Kind kind)
 
 } // namespace
 
-DriveSelect::DriveSelect(QWidget* parent, KvdSettings& settings) : m_parent(parent), m_settings(settings) {}
+DriveSelect::DriveSelect(QWidget* parent, KvdSettings& settings, FolderPicker& folderPicker)
+    : m_parent(parent), m_settings(settings), m_folderPicker(folderPicker)
+{
+}
 
 QString DriveSelect::askForFolder() const
 {
-    DriveSelectDialog dialog(m_parent, session().store.dataFolder());
+    DriveSelectDialog dialog(m_folderPicker, m_parent, session().store.dataFolder());
     dialog.exec();
     return dialog.selectedDrive();
 }

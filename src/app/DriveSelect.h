@@ -6,6 +6,7 @@ class QWidget;
 
 namespace kvd {
 
+class FolderPicker;
 class KvdSettings;
 
 // Settles the data folder that holds the client file, asking the user for another one when it cannot be read,
@@ -15,7 +16,8 @@ class DriveSelect
 public:
     enum class Outcome { Accepted, EndProgram };
 
-    DriveSelect(QWidget* parent, KvdSettings& settings);
+    // The drive dialog's "Browse..." asks folderPicker.
+    DriveSelect(QWidget* parent, KvdSettings& settings, FolderPicker& folderPicker);
 
     // firstTime: at start-up the folder of kvd.ini is tried before the user is asked.
     Outcome run(bool firstTime);
@@ -30,6 +32,7 @@ private:
 
     QWidget* m_parent;
     KvdSettings& m_settings;
+    FolderPicker& m_folderPicker;
 };
 
 } // namespace kvd

@@ -52,8 +52,8 @@ QString clientListText(int recordNumber)
 
 } // namespace
 
-MainWindow::MainWindow(std::unique_ptr<NumLockKey> numLock, QWidget* parent)
-    : QMainWindow(parent), m_settings(programFile(SettingsFileName)), m_numLock(std::move(numLock))
+MainWindow::MainWindow(const Devices& devices, QWidget* parent)
+    : QMainWindow(parent), m_settings(programFile(SettingsFileName)), m_devices(devices)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle);
@@ -151,7 +151,7 @@ bool MainWindow::startUp()
         return false;
     session().FilePath = m_settings.GetINIFilePath();
     session().SndPath = m_settings.GetINISndPath();
-    if (DriveSelect(this, m_settings).run(true) == DriveSelect::Outcome::EndProgram)
+    if (DriveSelect(this, m_settings, m_devices.folderPicker).run(true) == DriveSelect::Outcome::EndProgram)
         return false;
     session().flags.MenuActive = true;
     if (!runSplashAndLoad())
@@ -211,7 +211,7 @@ void MainWindow::applySavedOptions()
     m_numLockAction->setChecked(m_numLockChoice);
     session().PrintDOS = m_settings.GetPrintDOSSetting();
     m_printDosAction->setChecked(session().PrintDOS);
-    if (m_numLock && m_numLock->available())
+    if (m_devices.numLock.available())
         m_numLockTimer.start();
 }
 
@@ -422,7 +422,8 @@ void MainWindow::notAvailableYet()
 
 void MainWindow::selectDrive()
 {
-    if (DriveSelect(this, m_settings).run(false) == DriveSelect::Outcome::EndProgram) {
+    if (DriveSelect(this, m_settings, m_devices.folderPicker).run(false) ==
+        DriveSelect::Outcome::EndProgram) {
         Q_EMIT endRequested();
         close();
         return;
@@ -450,8 +451,8 @@ void MainWindow::togglePrintDOS()
 
 void MainWindow::keepNumLock()
 {
-    if (m_numLock && m_numLock->available() && m_numLock->isOn() != m_numLockChoice)
-        m_numLock->setOn(m_numLockChoice);
+    if (m_devices.numLock.available() && m_devices.numLock.isOn() != m_numLockChoice)
+        m_devices.numLock.setOn(m_numLockChoice);
 }
 
 void MainWindow::showAbout()

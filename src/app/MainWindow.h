@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Devices.h"
 #include "core/KvdSettings.h"
 
 #include <QMainWindow>
@@ -17,7 +18,6 @@ namespace kvd {
 
 class HelpLine;
 class MenuChoices;
-class NumLockKey;
 
 // The hub of the program: the client list, the four menu buttons and the Options menu. Every workflow starts
 // here as a chain of modal windows and comes back here.
@@ -27,7 +27,8 @@ class MainWindow : public QMainWindow
 public:
     enum Choice { EditCurrentClient = 0, AddNewClient = 1, SupervisorOptions = 2, ExitApplication = 3 };
 
-    explicit MainWindow(std::unique_ptr<NumLockKey> numLock, QWidget* parent = nullptr);
+    // The devices stay the caller's and must outlive the window.
+    explicit MainWindow(const Devices& devices, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Opens the databases, settles the data folder and loads the clients behind the splash window.
@@ -68,7 +69,7 @@ private:
     void notAvailableYet();
 
     KvdSettings m_settings;
-    std::unique_ptr<NumLockKey> m_numLock;
+    Devices m_devices;
     bool m_numLockChoice = true;
     bool m_returnFlag = true;
     QTimer m_numLockTimer;

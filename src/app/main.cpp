@@ -1,8 +1,8 @@
 #include "app/Application.h"
+#include "app/Devices.h"
 #include "app/MainWindow.h"
 #include "core/InstanceGuard.h"
 #include "core/ProgramFolder.h"
-#include "ui/NumLock.h"
 
 #include <QApplication>
 
@@ -15,7 +15,8 @@ int main(int argc, char* argv[])
     if (!kvd::claimProgramFolder(guard))
         return 0;
 
-    kvd::MainWindow window(kvd::createNumLockKey());
+    const kvd::SystemDevices devices;
+    kvd::MainWindow window(devices.devices());
     QObject::connect(&guard, &kvd::InstanceGuard::showRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window.show();

@@ -2,9 +2,14 @@
 
 // A throw-away program folder with both databases, kvd.ini and a data folder, for tests of the windows.
 
+#include "FakeNumLockKey.h"
+#include "FixedClock.h"
+#include "RecordingPrinter.h"
+#include "ScriptedFolderPicker.h"
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
-#include "app/DriveSelectDialog.h"
+#include "app/Devices.h"
+#include "app/MainWindow.h"
 #include "core/Session.h"
 #include "records/ClientRecord.h"
 #include "records/Schema.h"
@@ -63,14 +68,19 @@ inline void resetProgramState()
     kvd::MessageBox::setTestMode(true);
     kvd::MessageBox::resetTestState();
     kvd::AboutWindow::setTimeScale(0.001);
-    kvd::DriveSelectDialog::setFolderPicker({});
 }
 
-// The drive dialog's "Browse..." picks this folder without a file dialog.
-inline void browseWillPick(const QString& folder)
+// A test double for every device of the program. The folder dialog answers as if cancelled until given
+// answers.
+struct DeviceDoubles
 {
-    kvd::DriveSelectDialog::setFolderPicker([folder](QWidget*, const QString&) { return folder; });
-}
+    FakeNumLockKey numLock;
+    FixedClock clock;
+    RecordingPrinter printer;
+    ScriptedFolderPicker folders;
+
+    kvd::Devices devices() { return {numLock, clock, printer, folders}; }
+};
 
 // Runs code against the next modal window once it is shown.
 template <typename Code> void whenModalShown(Code code)

@@ -1,9 +1,7 @@
 #include "AppFixture.h"
 #include "app/Application.h"
-#include "app/DriveSelectDialog.h"
 #include "app/MainWindow.h"
 #include "core/InstanceGuard.h"
-#include "ui/NumLock.h"
 
 #include <QListWidget>
 #include <QProcess>
@@ -42,14 +40,20 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<kvdtest::DeviceDoubles> m_devices;
+
 private Q_SLOTS:
-    void init() { kvdtest::resetProgramState(); }
+    void init()
+    {
+        kvdtest::resetProgramState();
+        m_devices = std::make_unique<kvdtest::DeviceDoubles>();
+    }
 
     void startsOnTheSavedDataFolder()
     {
         kvdtest::ProgramFixture fixture;
         fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(m_devices->devices());
 
         QVERIFY(window.startUp());
 
@@ -70,7 +74,7 @@ private Q_SLOTS:
         QFile file(fixture.clientFile());
         QVERIFY(file.resize(253 + 100));
         const QByteArray before = kvdtest::readFile(fixture.clientFile());
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(m_devices->devices());
 
         QVERIFY(window.startUp());
 
@@ -86,7 +90,7 @@ private Q_SLOTS:
         kvdtest::ProgramFixture fixture;
         QFile::remove(fixture.programFile("scndclnt.mdb"));
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(m_devices->devices());
 
         QVERIFY(!window.startUp());
 
@@ -109,7 +113,7 @@ private Q_SLOTS:
             QVERIFY(holder.open());
             QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE"));
             MessageBox::presetAnswers({MessageBox::Cancel});
-            kvd::MainWindow window(kvd::createNumLockKey());
+            kvd::MainWindow window(m_devices->devices());
             QVERIFY(!window.startUp());
             QCOMPARE(MessageBox::takeShown().value(0).title, QStringLiteral("Data Disk Error"));
             QSqlQuery(holder).exec(QStringLiteral("COMMIT"));
@@ -134,7 +138,7 @@ private Q_SLOTS:
         const QString missing = empty ? QString() : fixture.root.filePath(QStringLiteral("nowhere"));
         fixture.writeIni(QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(missing));
         MessageBox::presetAnswers({MessageBox::No});
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(m_devices->devices());
 
         QVERIFY(!window.startUp());
 
@@ -154,14 +158,14 @@ private Q_SLOTS:
         fixture.writeIni(
             QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(fixture.root.filePath(QStringLiteral("x"))));
         MessageBox::presetAnswers({MessageBox::Yes});
-        kvdtest::browseWillPick(fixture.dataDir());
+        m_devices->folders.answers = {fixture.dataDir()};
         kvdtest::whenModalShown([](QWidget* dialog) {
             QVERIFY(dialog);
             QCOMPARE(dialog->objectName(), QStringLiteral("frmDriveSelect"));
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdBrowse")), Qt::LeftButton);
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdDone")), Qt::LeftButton);
         });
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(m_devices->devices());
 
         QVERIFY(window.startUp());
 
@@ -176,7 +180,7 @@ private Q_SLOTS:
             QSKIP("the immutable attribute is not available here to write-protect a folder for root");
         const auto unprotect = qScopeGuard([&] { kvdtest::setImmutable(fixture.dataDir(), false); });
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(m_devices->devices());
 
         QVERIFY(!window.startUp());
 
@@ -207,7 +211,7 @@ private Q_SLOTS:
         kvdtest::ProgramFixture fixture;
         fixture.writeIni(QStringLiteral("[path]\r\n  filepath =  %1  \r\n[settings]\r\n%2")
                              .arg(fixture.dataDir(), settings));
-        kvd::MainWindow window(kvd::createNumLockKey());
+        kvd::MainWindow window(m_devices->devices());
 
         QVERIFY(window.startUp());
 
