@@ -32,15 +32,7 @@ constexpr int LogoWidthTwips = 3600;
 constexpr int CoverTwips = 360; // six bands cover the logo's 2160 twips
 constexpr int CoverStepTwips = 50;
 constexpr int CoverDoneTwips = 61;
-constexpr int RevealIntervalMs = 10;
-constexpr int HoldIntervalMs = 1000;
 constexpr int HoldSteps = 5;
-
-double& timeScaleValue()
-{
-    static double scale = 1.0;
-    return scale;
-}
 
 QLabel* makePanel(const QString& name, const QString& text)
 {
@@ -54,12 +46,12 @@ QLabel* makePanel(const QString& name, const QString& text)
 
 } // namespace
 
-AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
+AboutWindow::AboutWindow(QWidget* parent, AboutTiming timing) : QDialog(parent), m_timing(timing)
 {
     buildUi();
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setInterval(scaledInterval(RevealIntervalMs));
+    m_timer->setInterval(m_timing.revealStep);
     connect(m_timer, &QTimer::timeout, this, &AboutWindow::onTick);
 }
 
@@ -168,21 +160,6 @@ QStringList AboutWindow::attributionLines()
     return lines;
 }
 
-void AboutWindow::setTimeScale(double scale)
-{
-    timeScaleValue() = scale > 0 ? scale : 1.0;
-}
-
-double AboutWindow::timeScale()
-{
-    return timeScaleValue();
-}
-
-int AboutWindow::scaledInterval(int milliseconds)
-{
-    return std::max(1, int(std::lround(milliseconds * timeScaleValue())));
-}
-
 void AboutWindow::setSplash(bool splash)
 {
     m_splash = splash;
@@ -243,7 +220,7 @@ void AboutWindow::holdSplash()
 {
     m_holding = true;
     m_closing = true;
-    m_timer->setInterval(scaledInterval(HoldIntervalMs));
+    m_timer->setInterval(m_timing.holdStep);
     QPointer<AboutWindow> alive(this);
     for (int step = 0; step < HoldSteps && alive; ++step) {
         m_timer->start();

@@ -4,12 +4,22 @@
 #include <QList>
 #include <QStringList>
 
+#include <chrono>
+
 class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
 
 namespace kvd {
+
+// How long one step of the about window's logo reveal and of the splash's closing hold lasts. The program
+// uses these; tests shorten them.
+struct AboutTiming
+{
+    std::chrono::milliseconds revealStep{10};
+    std::chrono::milliseconds holdStep{1000};
+};
 
 // The about box, also used as the start-up splash. The logo is revealed by six cover bands that shrink on
 // every tick of Timer1. As a splash it takes no input, and closing it holds it on screen for five more
@@ -23,7 +33,7 @@ class AboutWindow : public QDialog
 public:
     static constexpr int CoverCount = 6;
 
-    explicit AboutWindow(QWidget* parent = nullptr);
+    explicit AboutWindow(QWidget* parent = nullptr, AboutTiming timing = {});
 
     bool isSplash() const { return m_splash; }
     void setSplash(bool splash);
@@ -37,10 +47,6 @@ public:
     // from about.txt in the program folder (Windows-1252), otherwise from this demonstration deployment.
     static QStringList attributionLines();
     static QStringList demonstrationLines();
-
-    // Multiplies every timer interval; tests shorten the splash with it. The program uses 1.0.
-    static void setTimeScale(double scale);
-    static double timeScale();
 
     void reject() override;
 
@@ -63,7 +69,6 @@ private:
     void holdSplash();
     void layoutCovers();
     int twipsToPixels(int twips) const;
-    static int scaledInterval(int milliseconds);
 
     QLabel* m_imgLogo = nullptr;
     QList<QWidget*> m_covers;
@@ -71,6 +76,7 @@ private:
     QFrame* m_okPanel = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QTimer* m_timer = nullptr;
+    AboutTiming m_timing;
     bool m_splash = false;
     bool m_fadeDone = false;
     bool m_closing = false;

@@ -52,8 +52,9 @@ QString clientListText(int recordNumber)
 
 } // namespace
 
-MainWindow::MainWindow(const Devices& devices, QWidget* parent)
-    : QMainWindow(parent), m_settings(programFile(SettingsFileName)), m_devices(devices)
+MainWindow::MainWindow(const Devices& devices, AboutTiming splashTiming, QWidget* parent)
+    : QMainWindow(parent), m_settings(programFile(SettingsFileName)), m_devices(devices),
+      m_splashTiming(splashTiming)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle);
@@ -189,7 +190,7 @@ bool MainWindow::openDatabases()
 
 bool MainWindow::runSplashAndLoad()
 {
-    AboutWindow splash;
+    AboutWindow splash(nullptr, m_splashTiming);
     splash.setSplash(true);
     splash.show();
     while (!splash.fadeDone())

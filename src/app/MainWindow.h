@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AboutWindow.h"
 #include "app/Devices.h"
 #include "core/KvdSettings.h"
 
@@ -27,8 +28,8 @@ class MainWindow : public QMainWindow
 public:
     enum Choice { EditCurrentClient = 0, AddNewClient = 1, SupervisorOptions = 2, ExitApplication = 3 };
 
-    // The devices stay the caller's and must outlive the window.
-    explicit MainWindow(const Devices& devices, QWidget* parent = nullptr);
+    // The devices stay the caller's and must outlive the window. splashTiming paces the start-up splash.
+    explicit MainWindow(const Devices& devices, AboutTiming splashTiming = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Opens the databases, settles the data folder and loads the clients behind the splash window.
@@ -70,6 +71,7 @@ private:
 
     KvdSettings m_settings;
     Devices m_devices;
+    AboutTiming m_splashTiming;
     bool m_numLockChoice = true;
     bool m_returnFlag = true;
     QTimer m_numLockTimer;

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+
 namespace kvdtest {
 
 struct ProgramFixture
@@ -67,7 +69,6 @@ inline void resetProgramState()
     kvd::session().reset();
     kvd::MessageBox::setTestMode(true);
     kvd::MessageBox::resetTestState();
-    kvd::AboutWindow::setTimeScale(0.001);
 }
 
 // A test double for every device of the program. The folder dialog answers as if cancelled until given
@@ -81,6 +82,9 @@ struct DeviceDoubles
 
     kvd::Devices devices() { return {numLock, clock, printer, folders}; }
 };
+
+// The splash of window tests: every reveal and hold step a millisecond.
+inline constexpr kvd::AboutTiming QuickSplash{std::chrono::milliseconds(1), std::chrono::milliseconds(1)};
 
 // Runs code against the next modal window once it is shown.
 template <typename Code> void whenModalShown(Code code)

@@ -38,7 +38,7 @@ class TestMainWindow : public QObject
     {
         m_fixture = std::make_unique<kvdtest::ProgramFixture>();
         m_fixture->writeClients(clients);
-        m_window = std::make_unique<kvd::MainWindow>(m_devices->devices());
+        m_window = std::make_unique<kvd::MainWindow>(m_devices->devices(), kvdtest::QuickSplash);
         QVERIFY(m_window->startUp());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
