@@ -6,7 +6,6 @@
 #include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -15,7 +14,6 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,7 +30,6 @@ constexpr int LogoWidthTwips = 3600;
 constexpr int CoverTwips = 360; // six bands cover the logo's 2160 twips
 constexpr int CoverStepTwips = 50;
 constexpr int CoverDoneTwips = 61;
-constexpr int HoldSteps = 5;
 
 QLabel* makePanel(const QString& name, const QString& text)
 {
@@ -163,6 +160,8 @@ QStringList AboutWindow::attributionLines()
 void AboutWindow::setSplash(bool splash)
 {
     m_splash = splash;
+    // Closing the splash never ends the program, even though no other window is shown yet.
+    setAttribute(Qt::WA_QuitOnClose, !splash);
     // A splash offers no close button; the window system's close is refused as well (see closeEvent).
     setWindowFlag(Qt::CustomizeWindowHint, splash);
     setWindowFlag(Qt::WindowCloseButtonHint, !splash);
@@ -195,7 +194,7 @@ void AboutWindow::showEvent(QShowEvent* event)
 void AboutWindow::onTick()
 {
     if (m_closing) {
-        setFadeDone();
+        onHoldTick();
         return;
     }
     m_imgLogo->show();
@@ -216,24 +215,28 @@ void AboutWindow::setFadeDone()
     Q_EMIT fadeFinished();
 }
 
-void AboutWindow::holdSplash()
+void AboutWindow::startHold()
 {
     m_holding = true;
     m_closing = true;
+    m_holdStepsLeft = HoldSteps;
+    m_fadeDone = false;
     m_timer->setInterval(m_timing.holdStep);
-    QPointer<AboutWindow> alive(this);
-    for (int step = 0; step < HoldSteps && alive; ++step) {
-        m_timer->start();
+    m_timer->start();
+}
+
+// Every tick of the hold ends one step; after the last one the splash closes.
+void AboutWindow::onHoldTick()
+{
+    setFadeDone();
+    if (--m_holdStepsLeft > 0) {
         m_fadeDone = false;
-        // Sleeps until the next event arrives; the timer's tick is one of them.
-        while (alive && !m_fadeDone)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    if (!alive)
         return;
+    }
     m_timer->stop();
     m_holding = false;
     m_held = true;
+    close();
 }
 
 void AboutWindow::closeSplash()
@@ -244,15 +247,11 @@ void AboutWindow::closeSplash()
 void AboutWindow::closeEvent(QCloseEvent* event)
 {
     if (m_splash && !m_held) {
-        // The user cannot close the splash; the program closes it once loading is over.
-        if (m_holding || event->spontaneous()) {
-            event->ignore();
-            return;
-        }
-        QPointer<AboutWindow> alive(this);
-        holdSplash();
-        if (!alive)
-            return;
+        // The user cannot close the splash; the program's close starts the hold, whose end closes it.
+        event->ignore();
+        if (!m_holding && !event->spontaneous())
+            startHold();
+        return;
     }
     QDialog::closeEvent(event);
 }

@@ -23,7 +23,8 @@ struct AboutTiming
 
 // The about box, also used as the start-up splash. The logo is revealed by six cover bands that shrink on
 // every tick of Timer1. As a splash it takes no input, and closing it holds it on screen for five more
-// one-second steps.
+// one-second steps before it really closes (and finished() is emitted); the event loop keeps running
+// meanwhile.
 class AboutWindow : public QDialog
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ class AboutWindow : public QDialog
 
 public:
     static constexpr int CoverCount = 6;
+    static constexpr int HoldSteps = 5;
 
     explicit AboutWindow(QWidget* parent = nullptr, AboutTiming timing = {});
 
@@ -40,7 +42,8 @@ public:
     // The current reveal or hold step has finished.
     bool fadeDone() const { return m_fadeDone; }
 
-    // Holds a splash for its last steps and closes it; closes an about box at once. Same as close().
+    // Starts the closing hold of a splash, which closes it after its last steps; closes an about box at once.
+    // Same as close().
     void closeSplash();
 
     // The three attribution lines: publisher and rights, telephone and fax, e-mail and web address. They come
@@ -66,7 +69,8 @@ private:
     void applyLoadState();
     void onTick();
     void setFadeDone();
-    void holdSplash();
+    void startHold();
+    void onHoldTick();
     void layoutCovers();
     int twipsToPixels(int twips) const;
 
@@ -77,6 +81,7 @@ private:
     QPushButton* m_cmdOK = nullptr;
     QTimer* m_timer = nullptr;
     AboutTiming m_timing;
+    int m_holdStepsLeft = 0;
     bool m_splash = false;
     bool m_fadeDone = false;
     bool m_closing = false;

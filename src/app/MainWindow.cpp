@@ -146,26 +146,20 @@ void MainWindow::buildContents()
     setTabOrder(m_menu->button(LastChoice), m_nameDisplay);
 }
 
-bool MainWindow::startUp()
+void MainWindow::startUp()
 {
-    if (!openDatabases())
-        return false;
+    if (!openDatabases()) {
+        endStartUp(false);
+        return;
+    }
     session().FilePath = m_settings.GetINIFilePath();
     session().SndPath = m_settings.GetINISndPath();
-    if (DriveSelect(this, m_settings, m_devices.folderPicker).run(true) == DriveSelect::Outcome::EndProgram)
-        return false;
+    if (DriveSelect(this, m_settings, m_devices.folderPicker).run(true) == DriveSelect::Outcome::EndProgram) {
+        endStartUp(false);
+        return;
+    }
     session().flags.MenuActive = true;
-    if (!runSplashAndLoad())
-        return false;
-    if (!isMaximized())
-        CenterWindow(this);
-    activationHandling();
-    applySavedOptions();
-    session().flags.MenuActive = true;
-    m_returnFlag = true;
-    session().SectionEnd = {0, 88, 126, 145, 161};
-    ShowIdle();
-    return true;
+    runSplashAndLoad();
 }
 
 bool MainWindow::openDatabases()
@@ -188,22 +182,61 @@ bool MainWindow::openDatabases()
     return true;
 }
 
-bool MainWindow::runSplashAndLoad()
+// The splash reveals its logo, then the clients are loaded; closing the splash holds it a few seconds more,
+// and start-up ends when it has closed.
+void MainWindow::runSplashAndLoad()
 {
-    AboutWindow splash(nullptr, m_splashTiming);
-    splash.setSplash(true);
-    splash.show();
-    while (!splash.fadeDone())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    m_splash = std::make_unique<AboutWindow>(nullptr, m_splashTiming);
+    m_splash->setSplash(true);
+    connect(m_splash.get(), &AboutWindow::fadeFinished, this, &MainWindow::loadClientsBehindSplash,
+            Qt::SingleShotConnection);
+    m_splash->show();
+}
+
+void MainWindow::loadClientsBehindSplash()
+{
     for (;;) {
         const StorageError error = session().store.LoadClients(resolveDataFolder(session().FilePath));
         if (error.ok())
             break;
-        if (!offerRetry(&splash, StartupFailure::from(error)))
-            return false;
+        if (!offerRetry(m_splash.get(), StartupFailure::from(error))) {
+            dropSplash();
+            endStartUp(false);
+            return;
+        }
     }
-    splash.closeSplash();
-    return true;
+    connect(m_splash.get(), &QDialog::finished, this, &MainWindow::finishStartUp, Qt::SingleShotConnection);
+    m_splash->closeSplash();
+}
+
+void MainWindow::finishStartUp()
+{
+    dropSplash();
+    if (!isMaximized())
+        CenterWindow(this);
+    activationHandling();
+    applySavedOptions();
+    session().flags.MenuActive = true;
+    m_returnFlag = true;
+    session().SectionEnd = {0, 88, 126, 145, 161};
+    ShowIdle();
+    endStartUp(true);
+}
+
+// Closes the splash at once and lets it go. It may be the sender of the signal being handled, so it is
+// deleted from the event loop.
+void MainWindow::dropSplash()
+{
+    if (!m_splash)
+        return;
+    m_splash->hide();
+    m_splash.release()->deleteLater();
+}
+
+void MainWindow::endStartUp(bool ready)
+{
+    QMetaObject::invokeMethod(
+        this, [this, ready] { Q_EMIT startUpFinished(ready); }, Qt::QueuedConnection);
 }
 
 void MainWindow::applySavedOptions()

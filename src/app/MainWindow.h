@@ -32,9 +32,10 @@ public:
     explicit MainWindow(const Devices& devices, AboutTiming splashTiming = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Opens the databases, settles the data folder and loads the clients behind the splash window.
-    // False when the program is to end instead.
-    bool startUp();
+    // Starts the start-up: opens the databases, settles the data folder and loads the clients behind the
+    // splash window, asking the user in modal boxes whenever one of them fails. The splash stays a few
+    // seconds after loading; startUpFinished() tells when start-up is over.
+    void startUp();
 
     void RefreshNameDisplay();
     void activationHandling();
@@ -42,6 +43,9 @@ public:
 
 Q_SIGNALS:
     void endRequested();
+    // Start-up is over: ready when the main window may be shown, otherwise the program is to end. It comes
+    // through the event loop, never from within startUp().
+    void startUpFinished(bool ready);
 
 protected:
     bool event(QEvent* event) override;
@@ -51,7 +55,11 @@ private:
     void buildMenuBar();
     void buildContents();
     bool openDatabases();
-    bool runSplashAndLoad();
+    void runSplashAndLoad();
+    void loadClientsBehindSplash();
+    void finishStartUp();
+    void dropSplash();
+    void endStartUp(bool ready);
     void applySavedOptions();
     void updateEditButton();
     bool selectFirstByArrowKey(const QKeyEvent* key);
@@ -72,6 +80,7 @@ private:
     KvdSettings m_settings;
     Devices m_devices;
     AboutTiming m_splashTiming;
+    std::unique_ptr<AboutWindow> m_splash;
     bool m_numLockChoice = true;
     bool m_returnFlag = true;
     QTimer m_numLockTimer;

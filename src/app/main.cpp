@@ -23,8 +23,12 @@ int main(int argc, char* argv[])
         window.raise();
         window.activateWindow();
     });
-    if (!window.startUp())
-        return 0;
-    window.show();
+    QObject::connect(&window, &kvd::MainWindow::startUpFinished, &window, [&window](bool ready) {
+        if (ready)
+            window.show();
+        else
+            QCoreApplication::exit(0);
+    });
+    window.startUp();
     return app.exec();
 }

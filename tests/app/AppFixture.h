@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -85,6 +86,18 @@ struct DeviceDoubles
 
 // The splash of window tests: every reveal and hold step a millisecond.
 inline constexpr kvd::AboutTiming QuickSplash{std::chrono::milliseconds(1), std::chrono::milliseconds(1)};
+
+enum class StartUp { Ready, Ended, Unfinished };
+
+// Runs the main window's start-up to its end.
+inline StartUp runStartUp(kvd::MainWindow& window, int timeoutMs = 10000)
+{
+    QSignalSpy finished(&window, &kvd::MainWindow::startUpFinished);
+    window.startUp();
+    if (finished.isEmpty() && !finished.wait(timeoutMs))
+        return StartUp::Unfinished;
+    return finished.first().first().toBool() ? StartUp::Ready : StartUp::Ended;
+}
 
 // Runs code against the next modal window once it is shown.
 template <typename Code> void whenModalShown(Code code)

@@ -120,11 +120,15 @@ void TestAboutWindow::splashHoldsFiveStepsThenCloses()
 
     QSignalSpy ticks(timer(window), SIGNAL(timeout()));
     QSignalSpy steps(&window, &AboutWindow::fadeFinished);
+    QSignalSpy closed(&window, &QDialog::finished);
     QElapsedTimer clock;
     clock.start();
     window.closeSplash();
+    QVERIFY(window.isVisible()); // held on screen while the event loop runs
 
+    QVERIFY(closed.wait(5000));
     QVERIFY(!window.isVisible());
+    QCOMPARE(closed.count(), 1);
     QCOMPARE(steps.count(), 5);
     QCOMPARE(ticks.count(), 5);
     QVERIFY2(clock.elapsed() >= 90, qPrintable(QString::number(clock.elapsed())));
@@ -145,7 +149,9 @@ void TestAboutWindow::splashIgnoresEscape()
     // Escape pressed during the hold neither ends it early nor leaves it waiting.
     QTimer::singleShot(30, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
     QSignalSpy steps(&window, &AboutWindow::fadeFinished);
+    QSignalSpy closed(&window, &QDialog::finished);
     window.closeSplash();
+    QVERIFY(closed.wait(5000));
     QVERIFY(!window.isVisible());
     QCOMPARE(steps.count(), 5);
 }
@@ -156,8 +162,10 @@ void TestAboutWindow::aboutBoxClosesAtOnce()
     window.show();
     QTRY_VERIFY(window.fadeDone());
     QSignalSpy steps(&window, &AboutWindow::fadeFinished);
+    QSignalSpy closed(&window, &QDialog::finished);
     window.closeSplash();
     QVERIFY(!window.isVisible());
+    QCOMPARE(closed.count(), 1);
     QCOMPARE(steps.count(), 0);
 }
 

@@ -39,7 +39,7 @@ class TestMainWindow : public QObject
         m_fixture = std::make_unique<kvdtest::ProgramFixture>();
         m_fixture->writeClients(clients);
         m_window = std::make_unique<kvd::MainWindow>(m_devices->devices(), kvdtest::QuickSplash);
-        QVERIFY(m_window->startUp());
+        QCOMPARE(kvdtest::runStartUp(*m_window), kvdtest::StartUp::Ready);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }

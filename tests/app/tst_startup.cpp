@@ -3,7 +3,9 @@
 #include "app/MainWindow.h"
 #include "core/InstanceGuard.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -34,6 +36,17 @@ private:
     bool m_firstAnswers;
 };
 
+// The splash window on screen, if any.
+kvd::AboutWindow* shownSplash()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* about = qobject_cast<kvd::AboutWindow*>(window);
+        if (about && about->isSplash() && about->isVisible())
+            return about;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestStartup : public QObject
@@ -55,7 +68,7 @@ private Q_SLOTS:
         fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
         kvd::MainWindow window(m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
 
         QCOMPARE(session().store.RecordCount, 3);
         QCOMPARE(session().store.CurrentRecord, 1);
@@ -67,6 +80,59 @@ private Q_SLOTS:
         QCOMPARE(list->item(2)->text(), QStringLiteral("3-Cy") + QString(23, u' '));
     }
 
+    // startUp() returns with the splash revealing its logo; the client file is read again once the logo is
+    // shown, and the splash stays five hold steps more. Start-up ends when it has closed.
+    void splashRevealsLoadsAndHolds()
+    {
+        using namespace std::chrono_literals;
+        kvdtest::ProgramFixture fixture;
+        fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob")});
+        kvd::MainWindow window(m_devices->devices(), kvd::AboutTiming{1ms, 40ms});
+        QSignalSpy finished(&window, &kvd::MainWindow::startUpFinished);
+        QElapsedTimer clock;
+        clock.start();
+
+        window.startUp();
+
+        const QPointer<kvd::AboutWindow> splash = shownSplash();
+        QVERIFY(splash);
+        QVERIFY(!splash->fadeDone());
+        QSignalSpy steps(splash.data(), &kvd::AboutWindow::fadeFinished);
+        bool splashGoneAtTheEnd = false;
+        connect(&window, &kvd::MainWindow::startUpFinished, this,
+                [&] { splashGoneAtTheEnd = !splash || !splash->isVisible(); });
+        fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(steps.size(), 1 + kvd::AboutWindow::HoldSteps);
+        QVERIFY2(clock.elapsed() >= 180, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(splashGoneAtTheEnd);
+        QCOMPARE(session().store.RecordCount, 3);
+        QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("lbNameDisplay"))->count(), 3);
+        QVERIFY(!window.isVisible()); // the caller shows it
+    }
+
+    void failedLoadBehindTheSplashEndsStartUp()
+    {
+        kvdtest::ProgramFixture fixture;
+        fixture.writeClients({QStringLiteral("Ann")});
+        kvd::MainWindow window(m_devices->devices(), kvdtest::QuickSplash);
+        QSignalSpy finished(&window, &kvd::MainWindow::startUpFinished);
+
+        window.startUp();
+        QVERIFY(shownSplash());
+        QVERIFY(QDir(fixture.dataDir()).removeRecursively());
+
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("Error ")), qPrintable(shown[0].text));
+        QVERIFY(!shownSplash());
+        QVERIFY(!window.isVisible());
+    }
+
     void damagedClientFileIsShownWithAWarning()
     {
         kvdtest::ProgramFixture fixture;
@@ -76,7 +142,7 @@ private Q_SLOTS:
         const QByteArray before = kvdtest::readFile(fixture.clientFile());
         kvd::MainWindow window(m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -92,7 +158,7 @@ private Q_SLOTS:
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
         kvd::MainWindow window(m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(!window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
@@ -114,7 +180,7 @@ private Q_SLOTS:
             QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE"));
             MessageBox::presetAnswers({MessageBox::Cancel});
             kvd::MainWindow window(m_devices->devices(), kvdtest::QuickSplash);
-            QVERIFY(!window.startUp());
+            QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
             QCOMPARE(MessageBox::takeShown().value(0).title, QStringLiteral("Data Disk Error"));
             QSqlQuery(holder).exec(QStringLiteral("COMMIT"));
             holder.close();
@@ -140,7 +206,7 @@ private Q_SLOTS:
         MessageBox::presetAnswers({MessageBox::No});
         kvd::MainWindow window(m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(!window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -167,7 +233,7 @@ private Q_SLOTS:
         });
         kvd::MainWindow window(m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
 
         QCOMPARE(session().store.RecordCount, 1);
         QVERIFY(fixture.ini().contains(QStringLiteral("FilePath=%1").arg(fixture.dataDir())));
@@ -182,7 +248,7 @@ private Q_SLOTS:
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
         kvd::MainWindow window(m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(!window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
@@ -213,7 +279,7 @@ private Q_SLOTS:
                              .arg(fixture.dataDir(), settings));
         kvd::MainWindow window(m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
 
         QCOMPARE(window.numLockChoice(), numLock);
         QCOMPARE(session().PrintDOS, printDos);
