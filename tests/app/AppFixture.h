@@ -6,12 +6,12 @@
 #include "FixedClock.h"
 #include "RecordingPrinter.h"
 #include "ScriptedFolderPicker.h"
+#include "TestClients.h"
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
 #include "app/Devices.h"
 #include "app/MainWindow.h"
 #include "core/Session.h"
-#include "records/ClientRecord.h"
 #include "records/Schema.h"
 #include "ui/MessageBox.h"
 
@@ -49,18 +49,11 @@ struct ProgramFixture
     void writeIni(const QString& text) const { writeFile(programFile("kvd.ini"), text.toLatin1()); }
     QString ini() const { return QString::fromLatin1(readFile(programFile("kvd.ini"))); }
 
-    void writeClients(const QStringList& names) const
+    // A client file of clients with a name and nothing else.
+    void writeClients(const QStringList& names) const { writeClients(namedClients(names)); }
+    void writeClients(const QList<kvd::ClientRecord>& clients) const
     {
-        QByteArray bytes;
-        for (const QString& name : names) {
-            kvd::ClientRecord record;
-            record.set(kvd::Field::Name, name);
-            record.set(kvd::Field::Answers, QString(kvd::ClientRecord::AnswerCount, u'0'));
-            record.set(kvd::Field::timeseditted, QStringLiteral("0"));
-            record.set(kvd::Field::DeleteFlag, QStringLiteral("0"));
-            bytes += record.bytes();
-        }
-        writeFile(clientFile(), bytes);
+        writeFile(clientFile(), clientFileBytes(clients));
     }
 };
 

@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-#include "ClientSamples.h"
 #include "ModalScript.h"
 #include "app/MainWindow.h"
 #include "app/SelectEntryMethod.h"
@@ -215,8 +214,7 @@ private Q_SLOTS:
     void editWorkflowSavesTheSelectedClient()
     {
         start({});
-        kvdtest::writeFile(
-            m_fixture->clientFile(),
+        m_fixture->writeClients(
             kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")}));
         QVERIFY(session().store.LoadClients(m_fixture->dataDir()).ok());
         m_window->activationHandling();
@@ -246,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(after.size(), before.size());
         QCOMPARE(kvdtest::recordOf(after, 1), kvdtest::recordOf(before, 1));
         QCOMPARE(kvdtest::recordOf(after, 3), kvdtest::recordOf(before, 3));
-        kvd::ClientRecord expected = kvdtest::completeClient(QStringLiteral("Bob"), 31);
+        kvd::ClientRecord expected = kvdtest::completeClient(QStringLiteral("Bob"));
         expected.set(kvd::Field::Age, QStringLiteral("41"));
         expected.set(kvd::Field::timeseditted, QStringLiteral("1"));
         expected.set(kvd::Field::AgeAtFirstArrest, QStringLiteral("19"));
@@ -264,8 +262,7 @@ private Q_SLOTS:
     void editCancelledInClientInformationWritesNothing()
     {
         start({});
-        kvdtest::writeFile(m_fixture->clientFile(),
-                           kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob")}));
+        m_fixture->writeClients(kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob")}));
         QVERIFY(session().store.LoadClients(m_fixture->dataDir()).ok());
         m_window->activationHandling();
         const QByteArray before = kvdtest::readFile(m_fixture->clientFile());

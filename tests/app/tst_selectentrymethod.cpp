@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-#include "ClientSamples.h"
 #include "ModalScript.h"
 #include "app/SelectEntryMethod.h"
 #include "records/ClientStore.h"
@@ -141,8 +140,7 @@ class TestSelectEntryMethod : public QObject
     // Two clients on file, loaded as at start-up.
     void loadTwoClients()
     {
-        kvdtest::writeFile(m_fixture->clientFile(),
-                           kvdtest::completeClients({QStringLiteral("Bob"), QStringLiteral("Cy")}));
+        m_fixture->writeClients(kvdtest::completeClients({QStringLiteral("Bob"), QStringLiteral("Cy")}));
         QVERIFY(session().store.LoadClients(m_fixture->dataDir()).ok());
         m_fileBefore = kvdtest::readFile(m_fixture->clientFile());
     }
