@@ -48,7 +48,8 @@ class TestCourtHistoryForm : public QObject
 
     void open(bool edit, bool scan, int current)
     {
-        QVERIFY(m_fixture->load({sampleClient(QStringLiteral("Ann")), sampleClient(QStringLiteral("Bob"))}));
+        QVERIFY(
+            m_fixture->load({completeClient(QStringLiteral("Ann")), completeClient(QStringLiteral("Bob"))}));
         if (current > session().store.RecordCount) { // a new client, as the client information leaves it
             session().store.beginNewClient(QDate::currentDate());
             session().store.current().set(Field::Name, QStringLiteral("  Lee Parker"));
