@@ -25,8 +25,10 @@ install_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
+# Every script configures the build folder alike, so that running one after another rebuilds nothing. Warnings
+# are errors by default; KVD_WERROR=OFF in the environment turns that off (and reconfigures the folder).
 build_project() {
-    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DKVD_WERROR="${KVD_WERROR:-OFF}" >/dev/null
+    cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DKVD_WERROR="${KVD_WERROR:-ON}" >/dev/null
     cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
 

@@ -3,6 +3,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages $BUILD_PACKAGES $RUN_PACKAGES $TEST_PACKAGES
-KVD_WERROR=ON build_project
+build_project
 private_runtime_dir
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"

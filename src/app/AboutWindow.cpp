@@ -6,7 +6,6 @@
 #include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -15,7 +14,6 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -32,15 +30,6 @@ constexpr int LogoWidthTwips = 3600;
 constexpr int CoverTwips = 360; // six bands cover the logo's 2160 twips
 constexpr int CoverStepTwips = 50;
 constexpr int CoverDoneTwips = 61;
-constexpr int RevealIntervalMs = 10;
-constexpr int HoldIntervalMs = 1000;
-constexpr int HoldSteps = 5;
-
-double& timeScaleValue()
-{
-    static double scale = 1.0;
-    return scale;
-}
 
 QLabel* makePanel(const QString& name, const QString& text)
 {
@@ -54,12 +43,12 @@ QLabel* makePanel(const QString& name, const QString& text)
 
 } // namespace
 
-AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent)
+AboutWindow::AboutWindow(QWidget* parent, AboutTiming timing) : QDialog(parent), m_timing(timing)
 {
     buildUi();
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
-    m_timer->setInterval(scaledInterval(RevealIntervalMs));
+    m_timer->setInterval(m_timing.revealStep);
     connect(m_timer, &QTimer::timeout, this, &AboutWindow::onTick);
 }
 
@@ -168,24 +157,11 @@ QStringList AboutWindow::attributionLines()
     return lines;
 }
 
-void AboutWindow::setTimeScale(double scale)
-{
-    timeScaleValue() = scale > 0 ? scale : 1.0;
-}
-
-double AboutWindow::timeScale()
-{
-    return timeScaleValue();
-}
-
-int AboutWindow::scaledInterval(int milliseconds)
-{
-    return std::max(1, int(std::lround(milliseconds * timeScaleValue())));
-}
-
 void AboutWindow::setSplash(bool splash)
 {
     m_splash = splash;
+    // Closing the splash never ends the program, even though no other window is shown yet.
+    setAttribute(Qt::WA_QuitOnClose, !splash);
     // A splash offers no close button; the window system's close is refused as well (see closeEvent).
     setWindowFlag(Qt::CustomizeWindowHint, splash);
     setWindowFlag(Qt::WindowCloseButtonHint, !splash);
@@ -218,7 +194,7 @@ void AboutWindow::showEvent(QShowEvent* event)
 void AboutWindow::onTick()
 {
     if (m_closing) {
-        setFadeDone();
+        onHoldTick();
         return;
     }
     m_imgLogo->show();
@@ -239,24 +215,28 @@ void AboutWindow::setFadeDone()
     Q_EMIT fadeFinished();
 }
 
-void AboutWindow::holdSplash()
+void AboutWindow::startHold()
 {
     m_holding = true;
     m_closing = true;
-    m_timer->setInterval(scaledInterval(HoldIntervalMs));
-    QPointer<AboutWindow> alive(this);
-    for (int step = 0; step < HoldSteps && alive; ++step) {
-        m_timer->start();
+    m_holdStepsLeft = HoldSteps;
+    m_fadeDone = false;
+    m_timer->setInterval(m_timing.holdStep);
+    m_timer->start();
+}
+
+// Every tick of the hold ends one step; after the last one the splash closes.
+void AboutWindow::onHoldTick()
+{
+    setFadeDone();
+    if (--m_holdStepsLeft > 0) {
         m_fadeDone = false;
-        // Sleeps until the next event arrives; the timer's tick is one of them.
-        while (alive && !m_fadeDone)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    if (!alive)
         return;
+    }
     m_timer->stop();
     m_holding = false;
     m_held = true;
+    close();
 }
 
 void AboutWindow::closeSplash()
@@ -267,15 +247,11 @@ void AboutWindow::closeSplash()
 void AboutWindow::closeEvent(QCloseEvent* event)
 {
     if (m_splash && !m_held) {
-        // The user cannot close the splash; the program closes it once loading is over.
-        if (m_holding || event->spontaneous()) {
-            event->ignore();
-            return;
-        }
-        QPointer<AboutWindow> alive(this);
-        holdSplash();
-        if (!alive)
-            return;
+        // The user cannot close the splash; the program's close starts the hold, whose end closes it.
+        event->ignore();
+        if (!m_holding && !event->spontaneous())
+            startHold();
+        return;
     }
     QDialog::closeEvent(event);
 }

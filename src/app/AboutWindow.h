@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <chrono>
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -11,9 +13,18 @@ class QTimer;
 
 namespace kvd {
 
+// How long one step of the about window's logo reveal and of the splash's closing hold lasts. The program
+// uses these; tests shorten them.
+struct AboutTiming
+{
+    std::chrono::milliseconds revealStep{10};
+    std::chrono::milliseconds holdStep{1000};
+};
+
 // The about box, also used as the start-up splash. The logo is revealed by six cover bands that shrink on
 // every tick of Timer1. As a splash it takes no input, and closing it holds it on screen for five more
-// one-second steps.
+// one-second steps before it really closes (and finished() is emitted); the event loop keeps running
+// meanwhile.
 class AboutWindow : public QDialog
 {
     Q_OBJECT
@@ -22,25 +33,23 @@ class AboutWindow : public QDialog
 
 public:
     static constexpr int CoverCount = 6;
+    static constexpr int HoldSteps = 5;
 
-    explicit AboutWindow(QWidget* parent = nullptr);
+    explicit AboutWindow(QWidget* parent = nullptr, AboutTiming timing = {});
 
     bool isSplash() const { return m_splash; }
     void setSplash(bool splash);
     // The current reveal or hold step has finished.
     bool fadeDone() const { return m_fadeDone; }
 
-    // Holds a splash for its last steps and closes it; closes an about box at once. Same as close().
+    // Starts the closing hold of a splash, which closes it after its last steps; closes an about box at once.
+    // Same as close().
     void closeSplash();
 
     // The three attribution lines: publisher and rights, telephone and fax, e-mail and web address. They come
     // from about.txt in the program folder (Windows-1252), otherwise from this demonstration deployment.
     static QStringList attributionLines();
     static QStringList demonstrationLines();
-
-    // Multiplies every timer interval; tests shorten the splash with it. The program uses 1.0.
-    static void setTimeScale(double scale);
-    static double timeScale();
 
     void reject() override;
 
@@ -60,10 +69,10 @@ private:
     void applyLoadState();
     void onTick();
     void setFadeDone();
-    void holdSplash();
+    void startHold();
+    void onHoldTick();
     void layoutCovers();
     int twipsToPixels(int twips) const;
-    static int scaledInterval(int milliseconds);
 
     QLabel* m_imgLogo = nullptr;
     QList<QWidget*> m_covers;
@@ -71,6 +80,8 @@ private:
     QFrame* m_okPanel = nullptr;
     QPushButton* m_cmdOK = nullptr;
     QTimer* m_timer = nullptr;
+    AboutTiming m_timing;
+    int m_holdStepsLeft = 0;
     bool m_splash = false;
     bool m_fadeDone = false;
     bool m_closing = false;

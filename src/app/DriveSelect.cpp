@@ -29,14 +29,15 @@ bool meansNoTestInformation(StorageError::Kind kind)
 
 } // namespace
 
-DriveSelect::DriveSelect(QWidget* parent, KvdSettings& settings, ProgramState& state)
-    : m_parent(parent), m_settings(settings), m_state(state)
+DriveSelect::DriveSelect(QWidget* parent, KvdSettings& settings, ProgramState& state,
+                         FolderPicker& folderPicker)
+    : m_parent(parent), m_settings(settings), m_state(state), m_folderPicker(folderPicker)
 {
 }
 
 QString DriveSelect::askForFolder() const
 {
-    DriveSelectDialog dialog(m_parent, m_state.store.dataFolder());
+    DriveSelectDialog dialog(m_folderPicker, m_parent, m_state.store.dataFolder());
     dialog.exec();
     return dialog.selectedDrive();
 }

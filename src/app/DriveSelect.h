@@ -6,6 +6,7 @@ class QWidget;
 
 namespace kvd {
 
+class FolderPicker;
 class KvdSettings;
 struct ProgramState;
 
@@ -16,7 +17,8 @@ class DriveSelect
 public:
     enum class Outcome { Accepted, EndProgram };
 
-    DriveSelect(QWidget* parent, KvdSettings& settings, ProgramState& state);
+    // The drive dialog's "Browse..." asks folderPicker.
+    DriveSelect(QWidget* parent, KvdSettings& settings, ProgramState& state, FolderPicker& folderPicker);
 
     // firstTime: at start-up the folder of kvd.ini is tried before the user is asked.
     Outcome run(bool firstTime);
@@ -32,6 +34,7 @@ private:
     QWidget* m_parent;
     KvdSettings& m_settings;
     ProgramState& m_state;
+    FolderPicker& m_folderPicker;
 };
 
 } // namespace kvd

@@ -1,10 +1,10 @@
 #include "DriveSelectDialog.h"
 
+#include "ui/FolderPicker.h"
 #include "ui/MessageBox.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -18,12 +18,6 @@
 namespace kvd {
 
 namespace {
-
-DriveSelectDialog::FolderPicker& folderPicker()
-{
-    static DriveSelectDialog::FolderPicker picker;
-    return picker;
-}
 
 // File systems that live in memory or describe the kernel, containers or packages: never a data disk.
 bool isPseudoFileSystem(const QByteArray& type)
@@ -55,7 +49,9 @@ QString cleanFolder(const QString& folder)
 
 } // namespace
 
-DriveSelectDialog::DriveSelectDialog(QWidget* parent, const QString& currentFolder) : QDialog(parent)
+DriveSelectDialog::DriveSelectDialog(FolderPicker& folderPicker, QWidget* parent,
+                                     const QString& currentFolder)
+    : QDialog(parent), m_folderPicker(folderPicker)
 {
     buildUi();
     fillList();
@@ -166,18 +162,11 @@ QList<DriveSelectDialog::Volume> DriveSelectDialog::mountedDataVolumes()
     return volumes;
 }
 
-void DriveSelectDialog::setFolderPicker(FolderPicker picker)
-{
-    folderPicker() = std::move(picker);
-}
-
 void DriveSelectDialog::browse()
 {
     const QString start = m_selectedDrive.isEmpty() ? QDir::homePath() : m_selectedDrive;
-    const QString picked =
-        folderPicker() ? folderPicker()(this, start)
-                       : QFileDialog::getExistingDirectory(this, QStringLiteral("Select Data Folder"), start);
-    const QString folder = cleanFolder(picked);
+    const QString folder =
+        cleanFolder(m_folderPicker.pickFolder(this, QStringLiteral("Select Data Folder"), start));
     if (folder.isEmpty())
         return;
     int index = indexOfFolder(folder);

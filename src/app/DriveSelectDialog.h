@@ -4,12 +4,12 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class QComboBox;
 class QPushButton;
 
 namespace kvd {
+
+class FolderPicker;
 
 // Lets the user choose the folder (a mounted drive or any folder) that holds the client file. The dialog
 // always ends as if Done was pressed; the caller then reads selectedDrive().
@@ -19,11 +19,10 @@ class DriveSelectDialog : public QDialog
     Q_PROPERTY(QString selectedDrive READ selectedDrive)
 
 public:
-    // Asks for a folder; returns an empty text when the user cancels.
-    using FolderPicker = std::function<QString(QWidget* parent, const QString& startFolder)>;
-
-    // currentFolder, when not empty, is listed and pre-selected, and counts as the user's choice.
-    explicit DriveSelectDialog(QWidget* parent = nullptr, const QString& currentFolder = {});
+    // "Browse..." asks folderPicker for a folder. currentFolder, when not empty, is listed and pre-selected,
+    // and counts as the user's choice.
+    explicit DriveSelectDialog(FolderPicker& folderPicker, QWidget* parent = nullptr,
+                               const QString& currentFolder = {});
 
     // The folder last chosen in the list; empty when nothing was chosen.
     QString selectedDrive() const { return m_selectedDrive; }
@@ -40,9 +39,6 @@ public:
     // Whether a mounted file system can hold user data (not a pseudo, memory or system file system).
     static bool isDataVolume(const QByteArray& fileSystemType, const QString& rootPath);
 
-    // Replaces the folder dialog of "Browse..." (for tests); an empty picker restores the real dialog.
-    static void setFolderPicker(FolderPicker picker);
-
     void reject() override;
 
 protected:
@@ -57,6 +53,7 @@ private:
     void browse();
     void showHelp();
 
+    FolderPicker& m_folderPicker;
     QComboBox* m_drDrive = nullptr;
     QString m_selectedDrive;
 };

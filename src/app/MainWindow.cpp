@@ -5,6 +5,7 @@
 #include "app/Logo.h"
 #include "app/SelectEntryMethod.h"
 #include "app/StartupErrors.h"
+#include "core/Clock.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/ProgramTitle.h"
@@ -51,9 +52,9 @@ QString clientListText(const ClientStore& store, int recordNumber)
 
 } // namespace
 
-MainWindow::MainWindow(ProgramState& state, std::unique_ptr<NumLockKey> numLock, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_settings(programFile(SettingsFileName)),
-      m_numLock(std::move(numLock))
+MainWindow::MainWindow(ProgramState& state, const Devices& devices, AboutTiming splashTiming, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_settings(programFile(SettingsFileName)), m_devices(devices),
+      m_splashTiming(splashTiming)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle);
@@ -145,25 +146,21 @@ void MainWindow::buildContents()
     setTabOrder(m_menu->button(LastChoice), m_nameDisplay);
 }
 
-bool MainWindow::startUp()
+void MainWindow::startUp()
 {
-    if (!openDatabases())
-        return false;
+    if (!openDatabases()) {
+        endStartUp(false);
+        return;
+    }
     m_state.FilePath = m_settings.GetINIFilePath();
     m_state.SndPath = m_settings.GetINISndPath();
-    if (DriveSelect(this, m_settings, m_state).run(true) == DriveSelect::Outcome::EndProgram)
-        return false;
+    if (DriveSelect(this, m_settings, m_state, m_devices.folderPicker).run(true) ==
+        DriveSelect::Outcome::EndProgram) {
+        endStartUp(false);
+        return;
+    }
     m_menuActive = true;
-    if (!runSplashAndLoad())
-        return false;
-    if (!isMaximized())
-        CenterWindow(this);
-    activationHandling();
-    applySavedOptions();
-    m_menuActive = true;
-    m_returnFlag = true;
-    ShowIdle();
-    return true;
+    runSplashAndLoad();
 }
 
 bool MainWindow::openDatabases()
@@ -186,22 +183,60 @@ bool MainWindow::openDatabases()
     return true;
 }
 
-bool MainWindow::runSplashAndLoad()
+// The splash reveals its logo, then the clients are loaded; closing the splash holds it a few seconds more,
+// and start-up ends when it has closed.
+void MainWindow::runSplashAndLoad()
 {
-    AboutWindow splash;
-    splash.setSplash(true);
-    splash.show();
-    while (!splash.fadeDone())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    m_splash = std::make_unique<AboutWindow>(nullptr, m_splashTiming);
+    m_splash->setSplash(true);
+    connect(m_splash.get(), &AboutWindow::fadeFinished, this, &MainWindow::loadClientsBehindSplash,
+            Qt::SingleShotConnection);
+    m_splash->show();
+}
+
+void MainWindow::loadClientsBehindSplash()
+{
     for (;;) {
         const StorageError error = m_state.store.LoadClients(resolveDataFolder(m_state.FilePath));
         if (error.ok())
             break;
-        if (!offerRetry(&splash, StartupFailure::from(error)))
-            return false;
+        if (!offerRetry(m_splash.get(), StartupFailure::from(error))) {
+            dropSplash();
+            endStartUp(false);
+            return;
+        }
     }
-    splash.closeSplash();
-    return true;
+    connect(m_splash.get(), &QDialog::finished, this, &MainWindow::finishStartUp, Qt::SingleShotConnection);
+    m_splash->closeSplash();
+}
+
+void MainWindow::finishStartUp()
+{
+    dropSplash();
+    if (!isMaximized())
+        CenterWindow(this);
+    activationHandling();
+    applySavedOptions();
+    m_menuActive = true;
+    m_returnFlag = true;
+    ShowIdle();
+    endStartUp(true);
+}
+
+// Closes the splash at once and lets it go. It may be the sender of the signal being handled, so it is
+// deleted from the event loop.
+void MainWindow::dropSplash()
+{
+    if (!m_splash)
+        return;
+    m_splash->hide();
+    m_splash.release()->deleteLater();
+}
+
+void MainWindow::endStartUp(bool ready)
+{
+    QMetaObject::invokeMethod(
+        this, [this, ready] { Q_EMIT startUpFinished(ready); }, Qt::QueuedConnection);
 }
 
 void MainWindow::applySavedOptions()
@@ -210,7 +245,7 @@ void MainWindow::applySavedOptions()
     m_numLockAction->setChecked(m_numLockChoice);
     m_state.PrintDOS = m_settings.GetPrintDOSSetting();
     m_printDosAction->setChecked(m_state.PrintDOS);
-    if (m_numLock && m_numLock->available())
+    if (m_devices.numLock.available())
         m_numLockTimer.start();
 }
 
@@ -334,13 +369,14 @@ void MainWindow::runEditWorkflow()
     m_menuActive = false;
     m_menuFrame->hide();
     // Client information, then court history, of the current client; each confirmed window writes it.
-    ClientEntryWorkflow(m_state.store, EntryMode::Edit, QDate::currentDate()).run(this, [](QWidget* parent) {
-        MessageBox::show(parent, QString(ProgramTitle),
-                         QStringLiteral("The client's information and court history have been saved.\n\n"
-                                        "Editing the answers is not available yet."),
-                         MessageBox::Information);
-        return false;
-    });
+    ClientEntryWorkflow(m_state.store, EntryMode::Edit, m_devices.clock.today())
+        .run(this, [](QWidget* parent) {
+            MessageBox::show(parent, QString(ProgramTitle),
+                             QStringLiteral("The client's information and court history have been saved.\n\n"
+                                            "Editing the answers is not available yet."),
+                             MessageBox::Information);
+            return false;
+        });
     m_returnFlag = true;
     returnFromWorkflow(EditCurrentClient);
 }
@@ -359,7 +395,7 @@ void MainWindow::runAddWorkflow()
     m_menuActive = false;
     m_menuFrame->hide();
     {
-        SelectEntryMethodWindow window(m_state.store, QDate::currentDate(), this);
+        SelectEntryMethodWindow window(m_state.store, m_devices.clock.today(), this);
         window.exec();
     }
     returnFromWorkflow(AddNewClient);
@@ -397,7 +433,8 @@ void MainWindow::notAvailableYet()
 
 void MainWindow::selectDrive()
 {
-    if (DriveSelect(this, m_settings, m_state).run(false) == DriveSelect::Outcome::EndProgram) {
+    if (DriveSelect(this, m_settings, m_state, m_devices.folderPicker).run(false) ==
+        DriveSelect::Outcome::EndProgram) {
         Q_EMIT endRequested();
         close();
         return;
@@ -425,8 +462,8 @@ void MainWindow::togglePrintDOS()
 
 void MainWindow::keepNumLock()
 {
-    if (m_numLock && m_numLock->available() && m_numLock->isOn() != m_numLockChoice)
-        m_numLock->setOn(m_numLockChoice);
+    if (m_devices.numLock.available() && m_devices.numLock.isOn() != m_numLockChoice)
+        m_devices.numLock.setOn(m_numLockChoice);
 }
 
 void MainWindow::showAbout()

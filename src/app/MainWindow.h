@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AboutWindow.h"
+#include "app/Devices.h"
 #include "core/KvdSettings.h"
 
 #include <QMainWindow>
@@ -17,7 +19,6 @@ namespace kvd {
 
 class HelpLine;
 class MenuChoices;
-class NumLockKey;
 struct ProgramState;
 
 // The hub of the program: the client list, the four menu buttons and the Options menu. Every workflow starts
@@ -28,12 +29,15 @@ class MainWindow : public QMainWindow
 public:
     enum Choice { EditCurrentClient = 0, AddNewClient = 1, SupervisorOptions = 2, ExitApplication = 3 };
 
-    MainWindow(ProgramState& state, std::unique_ptr<NumLockKey> numLock, QWidget* parent = nullptr);
+    // The devices stay the caller's and must outlive the window. splashTiming paces the start-up splash.
+    MainWindow(ProgramState& state, const Devices& devices, AboutTiming splashTiming = {},
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Opens the databases, settles the data folder and loads the clients behind the splash window.
-    // False when the program is to end instead.
-    bool startUp();
+    // Starts the start-up: opens the databases, settles the data folder and loads the clients behind the
+    // splash window, asking the user in modal boxes whenever one of them fails. The splash stays a few
+    // seconds after loading; startUpFinished() tells when start-up is over.
+    void startUp();
 
     void RefreshNameDisplay();
     void activationHandling();
@@ -42,6 +46,9 @@ public:
 
 Q_SIGNALS:
     void endRequested();
+    // Start-up is over: ready when the main window may be shown, otherwise the program is to end. It comes
+    // through the event loop, never from within startUp().
+    void startUpFinished(bool ready);
 
 protected:
     bool event(QEvent* event) override;
@@ -51,7 +58,11 @@ private:
     void buildMenuBar();
     void buildContents();
     bool openDatabases();
-    bool runSplashAndLoad();
+    void runSplashAndLoad();
+    void loadClientsBehindSplash();
+    void finishStartUp();
+    void dropSplash();
+    void endStartUp(bool ready);
     void applySavedOptions();
     void updateEditButton();
     bool selectFirstByArrowKey(const QKeyEvent* key);
@@ -70,7 +81,9 @@ private:
 
     ProgramState& m_state;
     KvdSettings m_settings;
-    std::unique_ptr<NumLockKey> m_numLock;
+    Devices m_devices;
+    AboutTiming m_splashTiming;
+    std::unique_ptr<AboutWindow> m_splash;
     bool m_numLockChoice = true;
     bool m_returnFlag = true;
     bool m_menuActive = false; // control is back at the main menu

@@ -1,9 +1,9 @@
 #include "app/Application.h"
+#include "app/Devices.h"
 #include "app/MainWindow.h"
 #include "core/InstanceGuard.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
-#include "ui/NumLock.h"
 
 #include <QApplication>
 
@@ -17,15 +17,20 @@ int main(int argc, char* argv[])
         return 0;
 
     kvd::ProgramState state;
-    kvd::MainWindow window(state, kvd::createNumLockKey());
+    const kvd::SystemDevices devices;
+    kvd::MainWindow window(state, devices.devices());
     QObject::connect(&guard, &kvd::InstanceGuard::showRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window.show();
         window.raise();
         window.activateWindow();
     });
-    if (!window.startUp())
-        return 0;
-    window.show();
+    QObject::connect(&window, &kvd::MainWindow::startUpFinished, &window, [&window](bool ready) {
+        if (ready)
+            window.show();
+        else
+            QCoreApplication::exit(0);
+    });
+    window.startUp();
     return app.exec();
 }

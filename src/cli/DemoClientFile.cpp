@@ -1,11 +1,13 @@
 #include "cli/DemoClientFile.h"
 
 #include "cli/ContentFiles.h"
+#include "core/Clock.h"
 #include "records/ClientStore.h"
 #include "records/PrintableValue.h"
 
-#include <QDate>
 #include <QDir>
+
+#include <memory>
 
 namespace kvdcli {
 
@@ -102,8 +104,9 @@ bool writeDemoDataDisk(const QString& dataDir, const QList<kvd::ClientRecord>& c
     }
     if (store.RecordCount > 0)
         return true;
+    const std::unique_ptr<kvd::Clock> clock = kvd::createSystemClock();
     for (const kvd::ClientRecord& client : clients) {
-        store.beginNewClient(QDate::currentDate());
+        store.beginNewClient(clock->today());
         store.current() = client;
         failure = store.SaveCurrentClient();
         if (!failure.ok()) {

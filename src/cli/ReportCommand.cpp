@@ -110,7 +110,8 @@ int runReports(const ReportJob& job)
                         .arg(native(clientFile))
                         .arg(store.RecordCount));
     }
-    if (job.print && !kvd::openDefaultPrinter())
+    const std::unique_ptr<kvd::PrinterDevice> printers = kvd::createSystemPrinterDevice();
+    if (job.print && !printers->openDefault())
         return fail(QStringLiteral("no default printer is set up, so nothing can be printed"));
 
     const bool all = job.record == 0;
@@ -143,7 +144,7 @@ int runReports(const ReportJob& job)
     for (int record = first; record <= last; ++record) {
         if (all && !replaceFile(numberedCopy(job.programDir, record), reportPath))
             return fail(QStringLiteral("cannot write %1").arg(native(reportPath)));
-        const kvd::PrintProblem problem = kvd::printReportOnDefaultPrinter(reportPath);
+        const kvd::PrintProblem problem = kvd::printReportOnDefaultPrinter(reportPath, *printers);
         if (!problem.ok())
             return fail(QStringLiteral("record %1: %2").arg(record).arg(oneLine(problem.text)));
     }

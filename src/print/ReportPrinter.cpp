@@ -1,7 +1,5 @@
 #include "print/ReportPrinter.h"
 
-#include "print/SystemPrinter.h"
-
 namespace kvd {
 
 namespace {
@@ -47,22 +45,21 @@ PrintProblem printReport(const QString& reportPath, ReportPrinter& printer)
     return printReportText(text, printer);
 }
 
-PrintProblem printReportOnDefaultPrinter(const QString& reportPath)
+PrintProblem printReportOnDefaultPrinter(const QString& reportPath, PrinterDevice& device)
 {
     QString error;
     const QString text = ReadReportText(reportPath, &error);
     if (!error.isEmpty())
         return problem(PrintProblem::ReportUnreadable,
                        error + QStringLiteral("\nThe report was not printed."));
-    const std::unique_ptr<QPrinter> printer = openDefaultPrinter();
+    const std::unique_ptr<ReportPrinter> printer = device.openDefault();
     if (!printer) {
         return problem(PrintProblem::NoDefaultPrinter,
                        QStringLiteral("No default printer is set up on this computer, so the report was not "
                                       "printed.\nSet up a printer as the default printer, then print the "
                                       "report again."));
     }
-    QPrinterReportPrinter reportPrinter(*printer, QPrinterReportPrinter::NarrowMargins);
-    return printReportText(text, reportPrinter);
+    return printReportText(text, *printer);
 }
 
 } // namespace kvd

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace kvd {
 
 // Where a report goes page by page: the system printer, a PDF file, or a recorder in tests. The calls come
@@ -25,6 +27,16 @@ public:
     virtual bool end(QString* error) = 0;
 };
 
+// The way to the system's default printer: one real device for the print system (createSystemPrinterDevice in
+// print/SystemPrinter.h), chosen when the program starts, and a recorder in tests.
+class PrinterDevice
+{
+public:
+    virtual ~PrinterDevice() = default;
+    // The default printer, ready for one report; null when no default printer is set up.
+    virtual std::unique_ptr<ReportPrinter> openDefault() = 0;
+};
+
 // What went wrong when a report was printed; kind None means it was printed.
 struct PrintProblem
 {
@@ -39,9 +51,9 @@ struct PrintProblem
 // the last form feed (or the whole text when there is none) as the last block.
 PrintProblem printReportText(const QString& text, ReportPrinter& printer);
 
-// Reads the report file (ReadReportText) and prints it on the given printer, or on the system's default
-// printer. No message box is shown: the problem is returned.
+// Reads the report file (ReadReportText) and prints it on the given printer, or on the default printer of the
+// device. No message box is shown: the problem is returned.
 PrintProblem printReport(const QString& reportPath, ReportPrinter& printer);
-PrintProblem printReportOnDefaultPrinter(const QString& reportPath);
+PrintProblem printReportOnDefaultPrinter(const QString& reportPath, PrinterDevice& device);
 
 } // namespace kvd

@@ -102,7 +102,11 @@ bool QPrinterReportPrinter::end(QString* error)
     return true;
 }
 
-std::unique_ptr<QPrinter> openDefaultPrinter()
+namespace {
+
+// The system's default printer, or null when there is none. (Without a default printer a plain QPrinter
+// would quietly become a PDF printer with no output file.)
+std::unique_ptr<QPrinter> openDefaultQPrinter()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
@@ -115,6 +119,45 @@ std::unique_ptr<QPrinter> openDefaultPrinter()
     if (paper.isValid())
         printer->setPageSize(paper);
     return printer;
+}
+
+// A report printer on a QPrinter of its own.
+class OwnedQPrinterReportPrinter final : public ReportPrinter
+{
+public:
+    explicit OwnedQPrinterReportPrinter(std::unique_ptr<QPrinter> printer)
+        : m_printer(std::move(printer)), m_report(*m_printer, QPrinterReportPrinter::NarrowMargins)
+    {
+    }
+
+    QString name() const override { return m_report.name(); }
+    bool begin(const ReportExtent& extent, QString* error) override { return m_report.begin(extent, error); }
+    void printBlock(const QString& text) override { m_report.printBlock(text); }
+    void newPage() override { m_report.newPage(); }
+    bool end(QString* error) override { return m_report.end(error); }
+
+private:
+    std::unique_ptr<QPrinter> m_printer;
+    QPrinterReportPrinter m_report;
+};
+
+class SystemPrinterDevice final : public PrinterDevice
+{
+public:
+    std::unique_ptr<ReportPrinter> openDefault() override
+    {
+        std::unique_ptr<QPrinter> printer = openDefaultQPrinter();
+        if (!printer)
+            return nullptr;
+        return std::make_unique<OwnedQPrinterReportPrinter>(std::move(printer));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<PrinterDevice> createSystemPrinterDevice()
+{
+    return std::make_unique<SystemPrinterDevice>();
 }
 
 bool WriteReportPdf(const QString& reportPath, const QString& pdfPath, const PdfPageSetup& setup,

@@ -60,9 +60,9 @@ private:
     bool m_newPageFailed = false;
 };
 
-// The system's default printer, or null when there is none. (Without a default printer a plain QPrinter
-// would quietly become a PDF printer with no output file.)
-std::unique_ptr<QPrinter> openDefaultPrinter();
+// The default printer of the print system (CUPS), printed on through QPrinter with the narrowest margins the
+// printer allows.
+std::unique_ptr<PrinterDevice> createSystemPrinterDevice();
 
 // The paper of a report rendered to PDF: a page size and the margins of a typical printer.
 struct PdfPageSetup

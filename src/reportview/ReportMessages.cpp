@@ -29,10 +29,10 @@ void showProblem(QWidget* parent, const PrintProblem& problem)
 
 } // namespace
 
-bool PrintReportFile(QWidget* parent, const QString& reportPath)
+bool PrintReportFile(QWidget* parent, const QString& reportPath, PrinterDevice& device)
 {
     ShowBusy();
-    const PrintProblem result = printReportOnDefaultPrinter(reportPath);
+    const PrintProblem result = printReportOnDefaultPrinter(reportPath, device);
     ShowIdle();
     showProblem(parent, result);
     return result.ok();

@@ -7,12 +7,13 @@ class QWidget;
 
 namespace kvd {
 
+class PrinterDevice;
 class ReportPrinter;
 
-// Prints the report file on the system's default printer (or on the given printer) with the busy pointer
+// Prints the report file on the device's default printer (or on the given printer) with the busy pointer
 // shown meanwhile. A missing or unreadable report file, a missing default printer or a printer failure is
 // told to the user in a message box over parent; the result is then false. Nothing is thrown.
-bool PrintReportFile(QWidget* parent, const QString& reportPath);
+bool PrintReportFile(QWidget* parent, const QString& reportPath, PrinterDevice& device);
 bool PrintReportFile(QWidget* parent, const QString& reportPath, ReportPrinter& printer);
 
 // Puts the text of the report file (ReadReportText, line ends shown as line breaks) into the control. When

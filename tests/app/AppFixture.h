@@ -2,19 +2,27 @@
 
 // A throw-away program folder with both databases, kvd.ini and a data folder, for tests of the windows.
 
+#include "FakeNumLockKey.h"
+#include "FixedClock.h"
+#include "RecordingPrinter.h"
+#include "ScriptedFolderPicker.h"
+#include "TestClients.h"
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
-#include "app/DriveSelectDialog.h"
+#include "app/Devices.h"
+#include "app/MainWindow.h"
 #include "core/ProgramState.h"
-#include "records/ClientRecord.h"
 #include "records/Schema.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <chrono>
 
 namespace kvdtest {
 
@@ -42,18 +50,11 @@ struct ProgramFixture
     void writeIni(const QString& text) const { writeFile(programFile("kvd.ini"), text.toLatin1()); }
     QString ini() const { return QString::fromLatin1(readFile(programFile("kvd.ini"))); }
 
-    void writeClients(const QStringList& names) const
+    // A client file of clients with a name and nothing else.
+    void writeClients(const QStringList& names) const { writeClients(namedClients(names)); }
+    void writeClients(const QList<kvd::ClientRecord>& clients) const
     {
-        QByteArray bytes;
-        for (const QString& name : names) {
-            kvd::ClientRecord record;
-            record.set(kvd::Field::Name, name);
-            record.set(kvd::Field::Answers, QString(kvd::ClientRecord::AnswerCount, u'0'));
-            record.set(kvd::Field::timeseditted, QStringLiteral("0"));
-            record.set(kvd::Field::DeleteFlag, QStringLiteral("0"));
-            bytes += record.bytes();
-        }
-        writeFile(clientFile(), bytes);
+        writeFile(clientFile(), clientFileBytes(clients));
     }
 };
 
@@ -62,14 +63,33 @@ inline void resetProgramState()
 {
     kvd::MessageBox::setTestMode(true);
     kvd::MessageBox::resetTestState();
-    kvd::AboutWindow::setTimeScale(0.001);
-    kvd::DriveSelectDialog::setFolderPicker({});
 }
 
-// The drive dialog's "Browse..." picks this folder without a file dialog.
-inline void browseWillPick(const QString& folder)
+// A test double for every device of the program. The folder dialog answers as if cancelled until given
+// answers.
+struct DeviceDoubles
 {
-    kvd::DriveSelectDialog::setFolderPicker([folder](QWidget*, const QString&) { return folder; });
+    FakeNumLockKey numLock;
+    FixedClock clock;
+    RecordingPrinter printer;
+    ScriptedFolderPicker folders;
+
+    kvd::Devices devices() { return {numLock, clock, printer, folders}; }
+};
+
+// The splash of window tests: every reveal and hold step a millisecond.
+inline constexpr kvd::AboutTiming QuickSplash{std::chrono::milliseconds(1), std::chrono::milliseconds(1)};
+
+enum class StartUp { Ready, Ended, Unfinished };
+
+// Runs the main window's start-up to its end.
+inline StartUp runStartUp(kvd::MainWindow& window, int timeoutMs = 10000)
+{
+    QSignalSpy finished(&window, &kvd::MainWindow::startUpFinished);
+    window.startUp();
+    if (finished.isEmpty() && !finished.wait(timeoutMs))
+        return StartUp::Unfinished;
+    return finished.first().first().toBool() ? StartUp::Ready : StartUp::Ended;
 }
 
 // Runs code against the next modal window once it is shown.

@@ -13,6 +13,14 @@
 #include <QTimer>
 
 using kvd::AboutWindow;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Hold steps of 20 ms instead of a second.
+constexpr kvd::AboutTiming ShortHold{1ms, 20ms};
+
+} // namespace
 
 class TestAboutWindow : public QObject
 {
@@ -20,7 +28,6 @@ class TestAboutWindow : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void init();
     void cleanup();
 
     void revealUncoversLogoInSixTicks_data();
@@ -46,15 +53,9 @@ void TestAboutWindow::initTestCase()
     qputenv("KVD_PROGRAM_DIR", m_programDir.path().toLocal8Bit());
 }
 
-void TestAboutWindow::init()
-{
-    AboutWindow::setTimeScale(1.0);
-}
-
 void TestAboutWindow::cleanup()
 {
     QFile::remove(m_programDir.filePath(QStringLiteral("about.txt")));
-    AboutWindow::setTimeScale(1.0);
 }
 
 QList<QWidget*> TestAboutWindow::covers(AboutWindow& window)
@@ -112,19 +113,22 @@ void TestAboutWindow::revealUncoversLogoInSixTicks()
 
 void TestAboutWindow::splashHoldsFiveStepsThenCloses()
 {
-    AboutWindow::setTimeScale(0.02); // 20 ms steps instead of 1 s
-    AboutWindow window;
+    AboutWindow window(nullptr, ShortHold);
     window.setSplash(true);
     window.show();
     QTRY_VERIFY(window.fadeDone());
 
     QSignalSpy ticks(timer(window), SIGNAL(timeout()));
     QSignalSpy steps(&window, &AboutWindow::fadeFinished);
+    QSignalSpy closed(&window, &QDialog::finished);
     QElapsedTimer clock;
     clock.start();
     window.closeSplash();
+    QVERIFY(window.isVisible()); // held on screen while the event loop runs
 
+    QVERIFY(closed.wait(5000));
     QVERIFY(!window.isVisible());
+    QCOMPARE(closed.count(), 1);
     QCOMPARE(steps.count(), 5);
     QCOMPARE(ticks.count(), 5);
     QVERIFY2(clock.elapsed() >= 90, qPrintable(QString::number(clock.elapsed())));
@@ -133,8 +137,7 @@ void TestAboutWindow::splashHoldsFiveStepsThenCloses()
 
 void TestAboutWindow::splashIgnoresEscape()
 {
-    AboutWindow::setTimeScale(0.02);
-    AboutWindow window;
+    AboutWindow window(nullptr, ShortHold);
     window.setSplash(true);
     window.show();
     QTRY_VERIFY(window.fadeDone());
@@ -146,7 +149,9 @@ void TestAboutWindow::splashIgnoresEscape()
     // Escape pressed during the hold neither ends it early nor leaves it waiting.
     QTimer::singleShot(30, &window, [&window] { QTest::keyClick(&window, Qt::Key_Escape); });
     QSignalSpy steps(&window, &AboutWindow::fadeFinished);
+    QSignalSpy closed(&window, &QDialog::finished);
     window.closeSplash();
+    QVERIFY(closed.wait(5000));
     QVERIFY(!window.isVisible());
     QCOMPARE(steps.count(), 5);
 }
@@ -157,8 +162,10 @@ void TestAboutWindow::aboutBoxClosesAtOnce()
     window.show();
     QTRY_VERIFY(window.fadeDone());
     QSignalSpy steps(&window, &AboutWindow::fadeFinished);
+    QSignalSpy closed(&window, &QDialog::finished);
     window.closeSplash();
     QVERIFY(!window.isVisible());
+    QCOMPARE(closed.count(), 1);
     QCOMPARE(steps.count(), 0);
 }
 

@@ -1,3 +1,4 @@
+#include "ScriptedFolderPicker.h"
 #include "app/DriveSelectDialog.h"
 #include "ui/MessageBox.h"
 
@@ -40,14 +41,10 @@ private:
     {
         return dialog.findChild<QPushButton*>(QLatin1String(name));
     }
-    static void pickFolders(const QStringList& folders)
-    {
-        auto queue = std::make_shared<QStringList>(folders);
-        DriveSelectDialog::setFolderPicker(
-            [queue](QWidget*, const QString&) { return queue->isEmpty() ? QString() : queue->takeFirst(); });
-    }
+    void pickFolders(const QStringList& folders) { m_folders.answers = folders; }
 
     QTemporaryDir m_dir;
+    kvdtest::ScriptedFolderPicker m_folders;
 };
 
 void TestDriveSelectDialog::initTestCase()
@@ -60,13 +57,13 @@ void TestDriveSelectDialog::initTestCase()
 
 void TestDriveSelectDialog::cleanup()
 {
-    DriveSelectDialog::setFolderPicker({});
+    m_folders = {};
     MessageBox::resetTestState();
 }
 
 void TestDriveSelectDialog::layoutAndFirstFocus()
 {
-    DriveSelectDialog dialog;
+    DriveSelectDialog dialog(m_folders);
     QCOMPARE(dialog.objectName(), QStringLiteral("frmDriveSelect"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Select Drive"));
     auto* label = dialog.findChild<QLabel*>();
@@ -102,7 +99,7 @@ void TestDriveSelectDialog::closingReportsTheChoice()
     QFETCH(QString, how);
     QFETCH(QString, expected);
 
-    DriveSelectDialog dialog(nullptr, current);
+    DriveSelectDialog dialog(m_folders, nullptr, current);
     QTimer::singleShot(0, &dialog, [&] {
         if (how == u"done")
             QTest::mouseClick(button(dialog, "cmdDone"), Qt::LeftButton);
@@ -122,7 +119,7 @@ void TestDriveSelectDialog::browseAddsAndSelectsFolder()
 {
     const QString first = m_dir.filePath(QStringLiteral("first"));
     pickFolders({first, first + u'/'});
-    DriveSelectDialog dialog;
+    DriveSelectDialog dialog(m_folders);
     dialog.show();
     const int before = list(dialog)->count();
 
@@ -135,13 +132,15 @@ void TestDriveSelectDialog::browseAddsAndSelectsFolder()
     QTest::keyClick(button(dialog, "cmdBrowse"), Qt::Key_Space);
     QCOMPARE(list(dialog)->count(), before + 1);
     QCOMPARE(dialog.selectedDrive(), first);
+    // The folder dialog opens on the chosen folder, or on the home folder while there is none.
+    QCOMPARE(m_folders.startFolders, (QStringList{QDir::homePath(), first}));
 }
 
 void TestDriveSelectDialog::cancelledBrowseChangesNothing()
 {
     const QString first = m_dir.filePath(QStringLiteral("first"));
     pickFolders({});
-    DriveSelectDialog dialog(nullptr, first);
+    DriveSelectDialog dialog(m_folders, nullptr, first);
     dialog.show();
     const int before = list(dialog)->count();
     QTest::mouseClick(button(dialog, "cmdBrowse"), Qt::LeftButton);
@@ -154,7 +153,7 @@ void TestDriveSelectDialog::movingInTheListStoresTheFolder()
     const QString first = m_dir.filePath(QStringLiteral("first"));
     const QString second = m_dir.filePath(QStringLiteral("second"));
     pickFolders({first, second});
-    DriveSelectDialog dialog;
+    DriveSelectDialog dialog(m_folders);
     dialog.show();
     QTest::mouseClick(button(dialog, "cmdBrowse"), Qt::LeftButton);
     QTest::mouseClick(button(dialog, "cmdBrowse"), Qt::LeftButton);
@@ -169,7 +168,7 @@ void TestDriveSelectDialog::movingInTheListStoresTheFolder()
 
 void TestDriveSelectDialog::helpShowsThreeLines()
 {
-    DriveSelectDialog dialog;
+    DriveSelectDialog dialog(m_folders);
     dialog.show();
     QTest::mouseClick(button(dialog, "cmdhelp"), Qt::LeftButton);
     const QList<MessageBox::Shown> shown = MessageBox::takeShown();

@@ -1,11 +1,8 @@
 #include "AppFixture.h"
-#include "ClientSamples.h"
 #include "ModalScript.h"
-#include "app/DriveSelectDialog.h"
 #include "app/MainWindow.h"
 #include "app/SelectEntryMethod.h"
 #include "entry/ClientInfoForm.h"
-#include "ui/NumLock.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -33,14 +30,16 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
     std::unique_ptr<kvdtest::ProgramFixture> m_fixture;
+    std::unique_ptr<kvdtest::DeviceDoubles> m_devices;
     std::unique_ptr<kvd::MainWindow> m_window;
 
     void start(const QStringList& clients)
     {
         m_fixture = std::make_unique<kvdtest::ProgramFixture>();
         m_fixture->writeClients(clients);
-        m_window = std::make_unique<kvd::MainWindow>(m_fixture->state, kvd::createNumLockKey());
-        QVERIFY(m_window->startUp());
+        m_window =
+            std::make_unique<kvd::MainWindow>(m_fixture->state, m_devices->devices(), kvdtest::QuickSplash);
+        QCOMPARE(kvdtest::runStartUp(*m_window), kvdtest::StartUp::Ready);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -72,10 +71,15 @@ class TestMainWindow : public QObject
     }
 
 private Q_SLOTS:
-    void init() { kvdtest::resetProgramState(); }
+    void init()
+    {
+        kvdtest::resetProgramState();
+        m_devices = std::make_unique<kvdtest::DeviceDoubles>();
+    }
     void cleanup()
     {
         m_window.reset();
+        m_devices.reset();
         m_fixture.reset();
     }
 
@@ -211,8 +215,7 @@ private Q_SLOTS:
     void editWorkflowSavesTheSelectedClient()
     {
         start({});
-        kvdtest::writeFile(
-            m_fixture->clientFile(),
+        m_fixture->writeClients(
             kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")}));
         QVERIFY(m_fixture->state.store.LoadClients(m_fixture->dataDir()).ok());
         m_window->activationHandling();
@@ -242,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(after.size(), before.size());
         QCOMPARE(kvdtest::recordOf(after, 1), kvdtest::recordOf(before, 1));
         QCOMPARE(kvdtest::recordOf(after, 3), kvdtest::recordOf(before, 3));
-        kvd::ClientRecord expected = kvdtest::completeClient(QStringLiteral("Bob"), 31);
+        kvd::ClientRecord expected = kvdtest::completeClient(QStringLiteral("Bob"));
         expected.set(kvd::Field::Age, QStringLiteral("41"));
         expected.set(kvd::Field::timeseditted, QStringLiteral("1"));
         expected.set(kvd::Field::AgeAtFirstArrest, QStringLiteral("19"));
@@ -260,8 +263,7 @@ private Q_SLOTS:
     void editCancelledInClientInformationWritesNothing()
     {
         start({});
-        kvdtest::writeFile(m_fixture->clientFile(),
-                           kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob")}));
+        m_fixture->writeClients(kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob")}));
         QVERIFY(m_fixture->state.store.LoadClients(m_fixture->dataDir()).ok());
         m_window->activationHandling();
         const QByteArray before = kvdtest::readFile(m_fixture->clientFile());
@@ -299,11 +301,27 @@ private Q_SLOTS:
         QVERIFY(m_fixture->ini().contains(QStringLiteral("NumLock=True")));
     }
 
+    // Once a second the key is put back in the chosen state, whatever the user did to it meanwhile.
+    void numLockIsKeptInTheChosenState()
+    {
+        start({});
+        kvdtest::FakeNumLockKey& key = m_devices->numLock;
+        QVERIFY(!key.isOn());
+        QTRY_VERIFY_WITH_TIMEOUT(key.isOn(), 3000);
+
+        m_window->findChild<QAction*>(QStringLiteral("mnuOptionsNumLock"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!key.isOn(), 3000);
+        key.press();
+        QVERIFY(key.isOn());
+        QTRY_VERIFY_WITH_TIMEOUT(!key.isOn(), 3000);
+        QCOMPARE(key.changes(), 3);
+    }
+
     void badDriveFromTheMenuKeepsThePreviousFolder()
     {
         start({QStringLiteral("Ann")});
         MessageBox::presetAnswers({MessageBox::No});
-        kvdtest::browseWillPick(m_fixture->root.filePath(QStringLiteral("nowhere")));
+        m_devices->folders.answers = {m_fixture->root.filePath(QStringLiteral("nowhere"))};
         kvdtest::whenModalShown([](QWidget* dialog) {
             QVERIFY(dialog);
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdBrowse")), Qt::LeftButton);

@@ -1,5 +1,4 @@
 #include "AppFixture.h"
-#include "ClientSamples.h"
 #include "EntryTyping.h"
 #include "ModalScript.h"
 #include "app/SelectEntryMethod.h"
@@ -67,8 +66,7 @@ class TestSelectEntryMethod : public QObject
     // Two clients on file, loaded as at start-up.
     void loadTwoClients()
     {
-        kvdtest::writeFile(m_fixture->clientFile(),
-                           kvdtest::completeClients({QStringLiteral("Bob"), QStringLiteral("Cy")}));
+        m_fixture->writeClients(kvdtest::completeClients({QStringLiteral("Bob"), QStringLiteral("Cy")}));
         QVERIFY(m_fixture->state.store.LoadClients(m_fixture->dataDir()).ok());
         m_fileBefore = kvdtest::readFile(m_fixture->clientFile());
     }

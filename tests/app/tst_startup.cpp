@@ -1,11 +1,11 @@
 #include "AppFixture.h"
 #include "app/Application.h"
-#include "app/DriveSelectDialog.h"
 #include "app/MainWindow.h"
 #include "core/InstanceGuard.h"
-#include "ui/NumLock.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -35,22 +35,39 @@ private:
     bool m_firstAnswers;
 };
 
+// The splash window on screen, if any.
+kvd::AboutWindow* shownSplash()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* about = qobject_cast<kvd::AboutWindow*>(window);
+        if (about && about->isSplash() && about->isVisible())
+            return about;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class TestStartup : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<kvdtest::DeviceDoubles> m_devices;
+
 private Q_SLOTS:
-    void init() { kvdtest::resetProgramState(); }
+    void init()
+    {
+        kvdtest::resetProgramState();
+        m_devices = std::make_unique<kvdtest::DeviceDoubles>();
+    }
 
     void startsOnTheSavedDataFolder()
     {
         kvdtest::ProgramFixture fixture;
         fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
 
         QCOMPARE(fixture.state.store.RecordCount, 3);
         QCOMPARE(fixture.state.store.CurrentRecord, 1);
@@ -62,6 +79,59 @@ private Q_SLOTS:
         QCOMPARE(list->item(2)->text(), QStringLiteral("3-Cy") + QString(23, u' '));
     }
 
+    // startUp() returns with the splash revealing its logo; the client file is read again once the logo is
+    // shown, and the splash stays five hold steps more. Start-up ends when it has closed.
+    void splashRevealsLoadsAndHolds()
+    {
+        using namespace std::chrono_literals;
+        kvdtest::ProgramFixture fixture;
+        fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob")});
+        kvd::MainWindow window(fixture.state, m_devices->devices(), kvd::AboutTiming{1ms, 40ms});
+        QSignalSpy finished(&window, &kvd::MainWindow::startUpFinished);
+        QElapsedTimer clock;
+        clock.start();
+
+        window.startUp();
+
+        const QPointer<kvd::AboutWindow> splash = shownSplash();
+        QVERIFY(splash);
+        QVERIFY(!splash->fadeDone());
+        QSignalSpy steps(splash.data(), &kvd::AboutWindow::fadeFinished);
+        bool splashGoneAtTheEnd = false;
+        connect(&window, &kvd::MainWindow::startUpFinished, this,
+                [&] { splashGoneAtTheEnd = !splash || !splash->isVisible(); });
+        fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(steps.size(), 1 + kvd::AboutWindow::HoldSteps);
+        QVERIFY2(clock.elapsed() >= 180, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(splashGoneAtTheEnd);
+        QCOMPARE(fixture.state.store.RecordCount, 3);
+        QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("lbNameDisplay"))->count(), 3);
+        QVERIFY(!window.isVisible()); // the caller shows it
+    }
+
+    void failedLoadBehindTheSplashEndsStartUp()
+    {
+        kvdtest::ProgramFixture fixture;
+        fixture.writeClients({QStringLiteral("Ann")});
+        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
+        QSignalSpy finished(&window, &kvd::MainWindow::startUpFinished);
+
+        window.startUp();
+        QVERIFY(shownSplash());
+        QVERIFY(QDir(fixture.dataDir()).removeRecursively());
+
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().first().toBool(), false);
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.startsWith(QStringLiteral("Error ")), qPrintable(shown[0].text));
+        QVERIFY(!shownSplash());
+        QVERIFY(!window.isVisible());
+    }
+
     void damagedClientFileIsShownWithAWarning()
     {
         kvdtest::ProgramFixture fixture;
@@ -69,9 +139,9 @@ private Q_SLOTS:
         QFile file(fixture.clientFile());
         QVERIFY(file.resize(253 + 100));
         const QByteArray before = kvdtest::readFile(fixture.clientFile());
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -85,9 +155,9 @@ private Q_SLOTS:
         kvdtest::ProgramFixture fixture;
         QFile::remove(fixture.programFile("scndclnt.mdb"));
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(!window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
@@ -108,8 +178,8 @@ private Q_SLOTS:
             QVERIFY(holder.open());
             QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE"));
             MessageBox::presetAnswers({MessageBox::Cancel});
-            kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
-            QVERIFY(!window.startUp());
+            kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
+            QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
             QCOMPARE(MessageBox::takeShown().value(0).title, QStringLiteral("Data Disk Error"));
             QSqlQuery(holder).exec(QStringLiteral("COMMIT"));
             holder.close();
@@ -133,9 +203,9 @@ private Q_SLOTS:
         const QString missing = empty ? QString() : fixture.root.filePath(QStringLiteral("nowhere"));
         fixture.writeIni(QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(missing));
         MessageBox::presetAnswers({MessageBox::No});
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(!window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -153,16 +223,16 @@ private Q_SLOTS:
         fixture.writeIni(
             QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(fixture.root.filePath(QStringLiteral("x"))));
         MessageBox::presetAnswers({MessageBox::Yes});
-        kvdtest::browseWillPick(fixture.dataDir());
+        m_devices->folders.answers = {fixture.dataDir()};
         kvdtest::whenModalShown([](QWidget* dialog) {
             QVERIFY(dialog);
             QCOMPARE(dialog->objectName(), QStringLiteral("frmDriveSelect"));
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdBrowse")), Qt::LeftButton);
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdDone")), Qt::LeftButton);
         });
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
 
         QCOMPARE(fixture.state.store.RecordCount, 1);
         QVERIFY(fixture.ini().contains(QStringLiteral("FilePath=%1").arg(fixture.dataDir())));
@@ -175,9 +245,9 @@ private Q_SLOTS:
             QSKIP("the immutable attribute is not available here to write-protect a folder for root");
         const auto unprotect = qScopeGuard([&] { kvdtest::setImmutable(fixture.dataDir(), false); });
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(!window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
@@ -206,9 +276,9 @@ private Q_SLOTS:
         kvdtest::ProgramFixture fixture;
         fixture.writeIni(QStringLiteral("[path]\r\n  filepath =  %1  \r\n[settings]\r\n%2")
                              .arg(fixture.dataDir(), settings));
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
 
-        QVERIFY(window.startUp());
+        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
 
         QCOMPARE(window.numLockChoice(), numLock);
         QCOMPARE(fixture.state.PrintDOS, printDos);

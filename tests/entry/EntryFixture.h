@@ -4,6 +4,7 @@
 // open an entry window and type into whatever has the focus.
 
 #include "../app/AppFixture.h"
+#include "TestClients.h"
 #include "entry/EntryMode.h"
 #include "ui/FieldEntry.h"
 
@@ -18,47 +19,6 @@
 #include <utility>
 
 namespace kvdtest {
-
-using FieldValues = std::initializer_list<std::pair<kvd::Field, QString>>;
-
-// A complete client as the client file holds it; changes override single fields.
-inline kvd::ClientRecord sampleClient(const QString& name, FieldValues changes = {})
-{
-    using kvd::Field;
-    kvd::ClientRecord record;
-    const std::pair<Field, QString> defaults[] = {
-        {Field::Name, name},
-        {Field::IDNumber, QStringLiteral("A-1234")},
-        {Field::Age, QStringLiteral("30")},
-        {Field::GENDER, QStringLiteral("2")},
-        {Field::Race, QStringLiteral("3")},
-        {Field::Education, QStringLiteral("12")},
-        {Field::MaritalStatus, QStringLiteral("1")},
-        {Field::DateOfBirth, QStringLiteral("05/17/1975")},
-        {Field::TodayDate, QStringLiteral("03/02/2024")},
-        {Field::AgeAtFirstArrest, QStringLiteral("17")},
-        {Field::FelonyArrests, QStringLiteral("3")},
-        {Field::TimeonProbation, QStringLiteral("2")},
-        {Field::ProbationRevocations, QStringLiteral("1")},
-        {Field::TimesonParole, QStringLiteral("1")},
-        {Field::ParoleRevocations, QStringLiteral("0")},
-        {Field::TimesArrested, QStringLiteral("6")},
-        {Field::YearsinJailorPrison, QStringLiteral("4")},
-        {Field::AlcoholArrests, QStringLiteral("-1")},
-        {Field::DrugArrests, QStringLiteral("2")},
-        {Field::DuiOrDwiArrests, QStringLiteral("0")},
-        {Field::EscapeAttempts, QStringLiteral("0")},
-        {Field::MonthsLeftToServe, QStringLiteral("LS")},
-        {Field::Answers, QString(kvd::ClientRecord::AnswerCount, u'2')},
-        {Field::timeseditted, QStringLiteral("0")},
-        {Field::DeleteFlag, QStringLiteral("0")},
-    };
-    for (const auto& [field, value] : defaults)
-        record.set(field, value);
-    for (const auto& [field, value] : changes)
-        record.set(field, value);
-    return record;
-}
 
 struct EntryFixture
 {

@@ -1,7 +1,6 @@
 // One client's way through client information, court history and the answers step, in each mode, confirmed
 // or left at each window; the client file and the store afterwards.
 
-#include "../app/ClientSamples.h"
 #include "../app/EntryTyping.h"
 #include "../app/ModalScript.h"
 #include "EntryFixture.h"
@@ -66,8 +65,8 @@ private Q_SLOTS:
         QFETCH(int, stop);
         QFETCH(ClientEntryWorkflow::Outcome, outcome);
         EntryFixture fixture;
-        const kvd::ClientRecord bob = sampleClient(QStringLiteral("Bob"));
-        QVERIFY(fixture.load({sampleClient(QStringLiteral("Ann")), bob}));
+        const kvd::ClientRecord bob = completeClient(QStringLiteral("Bob"));
+        QVERIFY(fixture.load({completeClient(QStringLiteral("Ann")), bob}));
         const QByteArray fileBefore = fixture.clientFile();
         kvd::ClientStore& store = fixture.store();
         store.CurrentRecord = mode == EntryMode::Edit ? 2 : 1;

@@ -41,7 +41,7 @@ class TestClientInfoForm : public QObject
             std::make_unique<ClientInfoForm>(m_fixture->store(), modeOf(edit, scan), QDate::currentDate());
         QVERIFY(showActive(m_form.get()));
     }
-    void openNew() { open(false, false, {sampleClient(QStringLiteral("Ann"))}); }
+    void openNew() { open(false, false, {completeClient(QStringLiteral("Ann"))}); }
 
     QLineEdit* edit(int index) const { return qobject_cast<QLineEdit*>(m_form->field(index)); }
     QComboBox* list(int index) const { return qobject_cast<QComboBox*>(m_form->field(index)); }
@@ -367,7 +367,7 @@ private Q_SLOTS:
 
     void addModeFillsTheWorkSlotOnly()
     {
-        open(false, false, {sampleClient(QStringLiteral("Ann")), sampleClient(QStringLiteral("Bob"))});
+        open(false, false, {completeClient(QStringLiteral("Ann")), completeClient(QStringLiteral("Bob"))});
         const QByteArray fileBefore = m_fixture->clientFile();
         typeNewClient();
         pressKey(Qt::Key_Tab); // the date of birth stays empty
@@ -422,12 +422,12 @@ private Q_SLOTS:
 
     void scanModeStoresTheFilledValuesInTheNextSlot()
     {
-        QVERIFY(m_fixture->load({sampleClient(QStringLiteral("Ann"))}));
+        QVERIFY(m_fixture->load({completeClient(QStringLiteral("Ann"))}));
         m_form = std::make_unique<ClientInfoForm>(m_fixture->store(), kvd::EntryMode::ScanReview,
                                                   QDate::currentDate());
         QCOMPARE(m_fixture->store().CurrentRecord, 2);
-        m_form->fillFields(
-            sampleClient(QStringLiteral("Scanned Sam"), {{Field::DateOfBirth, QStringLiteral("7/4/1980")}}));
+        m_form->fillFields(completeClient(QStringLiteral("Scanned Sam"),
+                                          {{Field::DateOfBirth, QStringLiteral("7/4/1980")}}));
         QVERIFY(showActive(m_form.get()));
         QCOMPARE(focused(), button(ClientInfoForm::InformationOk));
         QCOMPARE(list(ClientInfoForm::RaceField)->currentText(), QStringLiteral("Hispanic"));
@@ -451,7 +451,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, edit);
         QFETCH(bool, scan);
-        open(edit, scan, {sampleClient(QStringLiteral("Ann")), sampleClient(QStringLiteral("Bob"))}, 2);
+        open(edit, scan, {completeClient(QStringLiteral("Ann")), completeClient(QStringLiteral("Bob"))}, 2);
         const QByteArray fileBefore = m_fixture->clientFile();
         const QByteArray slotBefore = m_fixture->store().slot(2).bytes();
         focusField(ClientInfoForm::AgeField);
@@ -467,9 +467,9 @@ private Q_SLOTS:
 
     void editSavesOnlyThatRecord()
     {
-        const QList<kvd::ClientRecord> clients = {sampleClient(QStringLiteral("Ann")),
-                                                  sampleClient(QStringLiteral("Bob")),
-                                                  sampleClient(QStringLiteral("Cy"))};
+        const QList<kvd::ClientRecord> clients = {completeClient(QStringLiteral("Ann")),
+                                                  completeClient(QStringLiteral("Bob")),
+                                                  completeClient(QStringLiteral("Cy"))};
         open(true, false, clients, 2);
         QCOMPARE(focused(), button(ClientInfoForm::InformationOk));
         QCOMPARE(edit(ClientInfoForm::NameField)->text(), QStringLiteral("Bob"));
@@ -518,7 +518,7 @@ private Q_SLOTS:
         QFETCH(int, limitAfter);
         QFETCH(QString, storedAge);
         QFETCH(QString, storedCount);
-        open(true, false, {sampleClient(QStringLiteral("Ann"), {{Field::timeseditted, startCount}})});
+        open(true, false, {completeClient(QStringLiteral("Ann"), {{Field::timeseditted, startCount}})});
         for (int i = 0; i < ages.size(); ++i) {
             focusField(ClientInfoForm::AgeField);
             typeText(ages[i]);
@@ -555,8 +555,8 @@ private Q_SLOTS:
     {
         // Scrambled name, and an inmate number left empty: locked fields are stored as they are.
         open(true, false,
-             {sampleClient(kvd::EncryptText(QStringLiteral("Ann Lee"), false),
-                           {{Field::DeleteFlag, QStringLiteral("1")}, {Field::IDNumber, QString()}})});
+             {completeClient(kvd::EncryptText(QStringLiteral("Ann Lee"), false),
+                             {{Field::DeleteFlag, QStringLiteral("1")}, {Field::IDNumber, QString()}})});
         QCOMPARE(shownMessages(),
                  QStringList{QStringLiteral("Name Deleted|This inmate's name has been deleted.\n"
                                             "Editing this information is no longer permitted.")});
@@ -575,7 +575,7 @@ private Q_SLOTS:
     void newClientIgnoresAnEarlierNameDeletion()
     {
         QVERIFY(m_fixture->load(
-            {sampleClient(QStringLiteral("Ann"), {{Field::DeleteFlag, QStringLiteral("1")}})}));
+            {completeClient(QStringLiteral("Ann"), {{Field::DeleteFlag, QStringLiteral("1")}})}));
         m_form =
             std::make_unique<ClientInfoForm>(m_fixture->store(), kvd::EntryMode::Add, QDate::currentDate());
         QVERIFY(showActive(m_form.get()));
@@ -605,7 +605,7 @@ private Q_SLOTS:
 
     void aFailedSaveIsReportedAndKeepsTheWindow()
     {
-        open(true, false, {sampleClient(QStringLiteral("Ann"))});
+        open(true, false, {completeClient(QStringLiteral("Ann"))});
         const QByteArray slotBefore = m_fixture->store().current().bytes();
         QVERIFY(QFile::remove(m_fixture->program.clientFile()));
         focusField(ClientInfoForm::AgeField);
@@ -622,7 +622,7 @@ private Q_SLOTS:
 
     void runsModallyForItsCaller()
     {
-        QVERIFY(m_fixture->load({sampleClient(QStringLiteral("Ann"))}));
+        QVERIFY(m_fixture->load({completeClient(QStringLiteral("Ann"))}));
         ClientInfoForm form(m_fixture->store(), kvd::EntryMode::Add, QDate::currentDate());
         whenModalShown([](QWidget* modal) {
             QVERIFY(modal);

@@ -47,7 +47,8 @@ class TestCourtHistoryForm : public QObject
 
     void open(bool edit, bool scan, int current)
     {
-        QVERIFY(m_fixture->load({sampleClient(QStringLiteral("Ann")), sampleClient(QStringLiteral("Bob"))}));
+        QVERIFY(
+            m_fixture->load({completeClient(QStringLiteral("Ann")), completeClient(QStringLiteral("Bob"))}));
         if (current > m_fixture->store().RecordCount) { // a new client, as the client information leaves it
             m_fixture->store().beginNewClient(QDate::currentDate());
             m_fixture->store().current().set(Field::Name, QStringLiteral("  Lee Parker"));

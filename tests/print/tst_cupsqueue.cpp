@@ -2,7 +2,7 @@
 // each job to a file (started by cups-test-queue.sh next to this file).
 
 #include "CupsTestQueue.h"
-#include "print/ReportPrinter.h"
+#include "print/SystemPrinter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -54,7 +54,7 @@ private Q_SLOTS:
         QFile::remove(output);
 
         const QString report = QFINDTESTDATA("fixtures/REPORT.PRN");
-        const PrintProblem problem = printReportOnDefaultPrinter(report);
+        const PrintProblem problem = printReportOnDefaultPrinter(report, *createSystemPrinterDevice());
         QVERIFY2(problem.ok(), qPrintable(problem.text));
 
         QVERIFY2(kvdtest::CupsTestQueue::waitForJobs(), "the print job did not finish within a minute");

@@ -1,5 +1,6 @@
 // What the user is told when a report cannot be printed or shown, and the report text in the report window.
 
+#include "RecordingPrinter.h"
 #include "TestSupport.h"
 #include "print/SystemPrinter.h"
 #include "reportview/ReportMessages.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 using namespace kvd;
+
+Q_DECLARE_METATYPE(kvdtest::RecordingPrinter::Failure)
 
 class TestPrintMessages : public QObject
 {
@@ -45,7 +48,9 @@ private Q_SLOTS:
     void missingReportFile()
     {
         const QString missing = m_dir.filePath(QStringLiteral("REPORT.PRN"));
-        QVERIFY(!PrintReportFile(nullptr, missing));
+        kvdtest::RecordingPrinter printer;
+        QVERIFY(!PrintReportFile(nullptr, missing, printer));
+        QVERIFY(printer.jobs().isEmpty());
         const MessageBox::Shown box = onlyBox();
         QCOMPARE(box.title, QStringLiteral("Print Report"));
         QCOMPARE(box.icon, MessageBox::Exclamation);
@@ -57,13 +62,74 @@ private Q_SLOTS:
 
     void noDefaultPrinter()
     {
-        QVERIFY(!openDefaultPrinter());
-        QVERIFY(!PrintReportFile(nullptr, fixture()));
+        const std::unique_ptr<PrinterDevice> system = createSystemPrinterDevice();
+        QVERIFY(!system->openDefault());
+        QVERIFY(!PrintReportFile(nullptr, fixture(), *system));
         const MessageBox::Shown box = onlyBox();
         QCOMPARE(box.title, QStringLiteral("No Default Printer"));
         QCOMPARE(box.icon, MessageBox::Exclamation);
         QVERIFY2(box.text.startsWith(QStringLiteral("No default printer is set up on this computer")),
                  qPrintable(box.text));
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void printsEveryPageOnTheGivenDevice()
+    {
+        kvdtest::RecordingPrinter printer;
+        QVERIFY(PrintReportFile(nullptr, fixture(), printer));
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(printer.jobs().size(), 1);
+        const kvdtest::RecordingPrinter::Job& job = printer.jobs().first();
+        const QStringList pages = reportPages(ReadReportText(fixture()));
+        QCOMPARE(pages.size(), 4);
+        QCOMPARE(job.pages, pages);
+        QCOMPARE(job.extent.lines, measureReport(pages).lines);
+        QCOMPARE(job.extent.columns, measureReport(pages).columns);
+        QVERIFY(job.ended);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void deviceFailuresAreTold_data()
+    {
+        QTest::addColumn<kvdtest::RecordingPrinter::Failure>("failure");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("text");
+        using Failure = kvdtest::RecordingPrinter::Failure;
+        const QString tryAgain = QStringLiteral("Check the printer, then print the report again.");
+        QTest::newRow("no default printer")
+            << Failure::NoDefaultPrinter << QStringLiteral("No Default Printer")
+            << int(MessageBox::Exclamation)
+            << QStringLiteral(
+                   "No default printer is set up on this computer, so the report was not printed.\n"
+                   "Set up a printer as the default printer, then print the report again.");
+        QTest::newRow("printer cannot start")
+            << Failure::CannotStart << QStringLiteral("Printer Error") << int(MessageBox::Critical)
+            << QStringLiteral(
+                   "The printer Recorder could not start the report: the printer is out of paper.\n") +
+                   tryAgain;
+        QTest::newRow("job fails")
+            << Failure::JobFails << QStringLiteral("Printer Error") << int(MessageBox::Critical)
+            << QStringLiteral(
+                   "The report could not be sent to the printer Recorder: the job was cancelled.\n") +
+                   tryAgain;
+    }
+
+    void deviceFailuresAreTold()
+    {
+        QFETCH(kvdtest::RecordingPrinter::Failure, failure);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        QFETCH(QString, text);
+        kvdtest::RecordingPrinter printer;
+        printer.failWith(failure);
+
+        QVERIFY(!PrintReportFile(nullptr, fixture(), printer));
+
+        const MessageBox::Shown box = onlyBox();
+        QCOMPARE(box.title, title);
+        QCOMPARE(int(box.icon), icon);
+        QCOMPARE(box.text, text);
         QVERIFY(!QApplication::overrideCursor());
     }
 

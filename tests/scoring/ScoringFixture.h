@@ -2,6 +2,7 @@
 
 // Scoring keys with simple, recognisable values, and a writer that lays them out as a KVDB.TXT file.
 
+#include "TestClients.h"
 #include "records/ClientRecord.h"
 #include "scoring/ScoringData.h"
 #include "scoring/ScoringKeys.h"
@@ -135,13 +136,10 @@ inline QByteArray joinFields(const QStringList& fields, int perLine, const QByte
 // A client with every answer 0 and every court field not available, sex 1 and race 1.
 inline kvd::ClientRecord blankClient()
 {
-    kvd::ClientRecord client;
-    client.set(kvd::Field::Name, QStringLiteral("Test Client"));
-    client.set(kvd::Field::GENDER, QStringLiteral("1"));
-    client.set(kvd::Field::Race, QStringLiteral("1"));
-    client.set(kvd::Field::Answers, QString(kvd::ClientRecord::AnswerCount, u'0'));
-    for (int f = int(kvd::Field::AgeAtFirstArrest); f <= int(kvd::Field::MonthsLeftToServe); ++f)
-        client.set(kvd::Field(f), QStringLiteral("-1"));
+    kvd::ClientRecord client =
+        namedClient(QStringLiteral("Test Client"),
+                    {{kvd::Field::GENDER, QStringLiteral("1")}, {kvd::Field::Race, QStringLiteral("1")}});
+    setCourtHistory(client, QStringLiteral("-1"));
     return client;
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+
+namespace kvd {
+
+class Clock;
+class FolderPicker;
+class NumLockKey;
+class PrinterDevice;
+
+// What the windows reach outside the program: the keyboard's Num Lock key, the clock, the default printer and
+// the folder dialog. main() hands the real ones (SystemDevices) to the main window, which passes them on to
+// the windows it opens; tests hand in doubles. Whoever made them keeps them alive as long as the windows.
+struct Devices
+{
+    NumLockKey& numLock;
+    Clock& clock;
+    PrinterDevice& printer;
+    FolderPicker& folderPicker;
+};
+
+// The real devices of the computer the program runs on.
+class SystemDevices
+{
+public:
+    SystemDevices();
+    ~SystemDevices();
+    SystemDevices(const SystemDevices&) = delete;
+    SystemDevices& operator=(const SystemDevices&) = delete;
+
+    Devices devices() const;
+
+private:
+    std::unique_ptr<NumLockKey> m_numLock;
+    std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<PrinterDevice> m_printer;
+    std::unique_ptr<FolderPicker> m_folderPicker;
+};
+
+} // namespace kvd

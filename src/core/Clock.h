@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDate>
+
+#include <memory>
+
+namespace kvd {
+
+// The date and time as the program reads them: the computer's clock, or a clock set by hand in tests.
+class Clock
+{
+public:
+    virtual ~Clock() = default;
+    // Today's date in the local time zone.
+    virtual QDate today() const = 0;
+};
+
+// The computer's clock.
+std::unique_ptr<Clock> createSystemClock();
+
+} // namespace kvd
