@@ -1,0 +1,80 @@
+#pragma once
+
+#include "entry/EntryMode.h"
+#include "paperentry/AnswerTypes.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QLabel;
+class QTableWidget;
+
+namespace kvd {
+
+class ClientStore;
+class Database;
+class HelpLine;
+class MenuChoices;
+
+// "Edit Client Responses": the supervisor keys the 161 answers of the client in slot CurrentRecord from a
+// paper answer sheet, edits those of an existing client or checks those a scanned sheet gave. The questions
+// of the table "English" are laid out in response grids side by side, one grid per run of questions with the
+// same answer scale; in a grid each digit the scale takes answers the current row and moves on to the next
+// row (from the last row to the next grid), any other key beeps.
+//
+// "Save" writes the answers into the client's record and the record to the client file, and the window
+// returns Accepted; when the file cannot be written the supervisor is told and the window stays open with
+// everything typed. "Cancel" returns Rejected and leaves the client as it was. Counting a new client and
+// dropping a cancelled one are left to the caller.
+class ResponseGridForm : public QDialog
+{
+    Q_OBJECT
+public:
+    enum ButtonIndex { Save = 0, Cancel = 1 };
+
+    ResponseGridForm(ClientStore& store, EntryMode mode, const Database& questions,
+                     QWidget* parent = nullptr);
+    ~ResponseGridForm() override;
+
+    // A question table that cannot be read is reported here and the window is not shown (Rejected). A scanned
+    // client whose answers are short is warned about before the window shows.
+    int exec() override;
+
+    // The answers as they stand in the window, question 1 first; empty when the questions could not be read.
+    QString responses() const { return m_responses; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override; // closing the window is "Cancel"
+
+private:
+    void buildUi();
+    void buildGrids();
+    void loadResponses();
+    void drawRowMarks(QTableWidget* grid, int row);
+    int gridIndex(const QObject* watched) const;
+    bool handleGridKey(int grid, QKeyEvent* key);
+    int questionInRow(const QTableWidget* grid, int row) const;
+    void goToRow(int grid, int row);
+    void moveOn(int grid, int row);
+    void onChoice(int index);
+    void save();
+
+    ClientStore& m_store;
+    EntryMode m_mode;
+    QList<GridPlan> m_plan;
+    QString m_loadError;
+    bool m_scanPadded = false;
+    QString m_responses; // one digit per question, "0" = no answer
+    QList<QTableWidget*> m_grids;
+    QLabel* m_clientName = nullptr;
+    QWidget* m_frame = nullptr;
+    HelpLine* m_msgPanel = nullptr;
+    MenuChoices* m_menu = nullptr;
+    bool m_activated = false;
+};
+
+} // namespace kvd
