@@ -1,0 +1,279 @@
+#include "paperentry/VerifyForm.h"
+
+#include "records/AnswerSections.h"
+#include "records/ClientStore.h"
+#include "ui/EntryForms.h"
+#include "ui/FieldEntry.h"
+#include "ui/HelpLine.h"
+#include "ui/MenuChoices.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowHelpers.h"
+
+#include <QAccessible>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kvd {
+
+namespace {
+
+const QString KeyingHelp = QStringLiteral("Enter response data from answer sheet. ") +
+                           QStringLiteral("Press Backspace for previous question.");
+const QString CancelHelp =
+    QStringLiteral("Press Enter to Cancel Data Verification ") + QStringLiteral("and return to Main Menu");
+
+QString questionLabel(int question)
+{
+    return QStringLiteral("Question #") + QString::number(question);
+}
+
+// The highest digit a question takes: the true-or-false section 1 answers 1 or 2, the later sections 1 to 4.
+QChar highestDigit(int question)
+{
+    return sectionOfItem(question) == 1 ? u'2' : u'4';
+}
+
+// A box of the window that only shows what is keyed into it.
+QLineEdit* responseBox(const QString& name, QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setMaxLength(1);
+    box->setAlignment(Qt::AlignCenter);
+    box->setContextMenuPolicy(Qt::NoContextMenu);
+    box->setDragEnabled(false);
+    box->setAcceptDrops(false);
+    box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 24);
+    return box;
+}
+
+QGroupBox* questionFrame(const QString& name, const QString& caption, QLabel* label, QLineEdit* box,
+                         QWidget* parent)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setObjectName(name);
+    label->setBuddy(box);
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(questionLabel(ItemCount)));
+    auto* layout = new QHBoxLayout(frame);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(12);
+    layout->addWidget(label);
+    layout->addWidget(box);
+    layout->addStretch();
+    return frame;
+}
+
+} // namespace
+
+VerifyForm::VerifyForm(ClientStore& store, QWidget* parent) : QDialog(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("frmVerify"));
+    setWindowTitle(QStringLiteral("Test Data Input Verification"));
+    m_stored = m_store.current().get(Field::Answers).trimmed();
+    m_keyed = QString(ItemCount, u'0');
+    for (int question = 1; question <= ItemCount; ++question)
+        m_list.append(question);
+    buildUi();
+    showPosition();
+}
+
+void VerifyForm::buildUi()
+{
+    m_pnlMessage = createMsgPanel(this);
+    m_pnlMessage->setObjectName(QStringLiteral("pnlMessage"));
+
+    auto* frAll = new QGroupBox(QStringLiteral("Data Verification"), this);
+    frAll->setObjectName(QStringLiteral("frAll"));
+    m_lblCurQuestion = new QLabel(frAll);
+    m_lblCurQuestion->setObjectName(QStringLiteral("lblCurQuestion"));
+    m_txtCurQuestion = responseBox(QStringLiteral("txtCurQuestion"), frAll);
+    m_lblPrevQuestion = new QLabel(frAll);
+    m_lblPrevQuestion->setObjectName(QStringLiteral("lblPrevQuestion"));
+    m_txtPrevQuestion = responseBox(QStringLiteral("txtPrevQuestion"), frAll);
+    m_txtPrevQuestion->setReadOnly(true);
+    m_txtPrevQuestion->setFocusPolicy(Qt::NoFocus);
+
+    auto* frames = new QHBoxLayout(frAll);
+    frames->setContentsMargins(16, 16, 16, 16);
+    frames->setSpacing(24);
+    frames->addWidget(questionFrame(QStringLiteral("fraCurQuestion"), QStringLiteral("Current Question"),
+                                    m_lblCurQuestion, m_txtCurQuestion, frAll));
+    frames->addWidget(questionFrame(QStringLiteral("fraPrevQuestion"), QStringLiteral("Previous Question"),
+                                    m_lblPrevQuestion, m_txtPrevQuestion, frAll));
+
+    m_cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    m_cmdCancel->setAutoDefault(false);
+    m_cmdCancel->setDefault(false);
+    m_cmdCancel->setAccessibleDescription(CancelHelp);
+    m_cmdCancel->setMinimumHeight(2 * m_cmdCancel->fontMetrics().height());
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { done(Rejected); });
+
+    m_txtCurQuestion->installEventFilter(this);
+    m_cmdCancel->installEventFilter(this);
+    setTabOrder(m_txtCurQuestion, m_cmdCancel);
+
+    layOutEntryWindow(this, frAll, {m_cmdCancel}, m_pnlMessage);
+    m_pnlMessage->setText(KeyingHelp);
+}
+
+void VerifyForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    CenterWindow(this);
+    m_txtCurQuestion->setFocus(Qt::OtherFocusReason);
+}
+
+bool VerifyForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_txtCurQuestion) {
+        if (event->type() == QEvent::FocusIn)
+            m_pnlMessage->setText(KeyingHelp);
+        else if (event->type() == QEvent::KeyPress)
+            return handleKey(static_cast<QKeyEvent*>(event));
+    } else if (watched == m_cmdCancel) {
+        if (event->type() == QEvent::FocusIn) {
+            m_pnlMessage->setText(CancelHelp);
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                m_cmdCancel->click();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Every key pressed in the current box is taken here; the box itself stays empty. True when taken.
+bool VerifyForm::handleKey(QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    case Qt::Key_Backspace:
+        goBack();
+        return true;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    if (text.isEmpty())
+        return true; // arrows, function keys, modifiers: nothing to key
+    const QChar digit = text.at(0);
+    const int question = m_list.at(m_position - 1);
+    if (text.size() != 1 || digit < u'0' || digit > highestDigit(question)) {
+        FieldEntry::beep();
+        return true;
+    }
+    keyDigit(digit);
+    return true;
+}
+
+void VerifyForm::keyDigit(QChar digit)
+{
+    m_keyed[m_list.at(m_position - 1) - 1] = digit;
+    ++m_position;
+    if (m_position > m_list.size()) {
+        endOfPass();
+        return;
+    }
+    showPosition();
+}
+
+void VerifyForm::goBack()
+{
+    if (m_position <= 1) {
+        FieldEntry::beep();
+        return;
+    }
+    --m_position;
+    showPosition();
+}
+
+// The current question, and the one before it in this pass with its keyed response (nothing before the
+// first).
+void VerifyForm::showPosition()
+{
+    m_lblCurQuestion->setText(questionLabel(m_list.at(m_position - 1)));
+    if (m_position > 1) {
+        const int previous = m_list.at(m_position - 2);
+        m_lblPrevQuestion->setText(questionLabel(previous));
+        m_txtPrevQuestion->setText(m_keyed.at(previous - 1));
+    } else {
+        m_lblPrevQuestion->clear();
+        m_txtPrevQuestion->clear();
+    }
+    m_txtCurQuestion->clear();
+    QAccessibleEvent renamed(m_txtCurQuestion, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+}
+
+void VerifyForm::endOfPass()
+{
+    if (m_correcting) {
+        // The third keying of the differing questions is taken as it is.
+        if (!writeRecord(m_keyed))
+            return;
+        MessageBox::show(this, QStringLiteral("Data Verification"),
+                         QStringLiteral("Data Verification complete."), MessageBox::Information);
+        done(Accepted);
+        return;
+    }
+    QList<int> differing;
+    for (int question : std::as_const(m_list)) {
+        if (m_stored.mid(question - 1, 1) != m_keyed.at(question - 1))
+            differing.append(question);
+    }
+    if (differing.isEmpty()) {
+        if (!writeRecord(m_store.current().get(Field::Answers)))
+            return;
+        MessageBox::show(this, QStringLiteral("Data Verification."),
+                         QStringLiteral("Data Verification complete. No corrections needed."),
+                         MessageBox::Information);
+        done(Accepted);
+        return;
+    }
+    MessageBox::show(this, QStringLiteral("Data Corrections"),
+                     QStringLiteral("Data Correction needed. Please correct the following questions."),
+                     MessageBox::Information);
+    m_correcting = true;
+    m_list = differing;
+    m_position = 1;
+    showPosition();
+    m_txtCurQuestion->setFocus(Qt::OtherFocusReason);
+}
+
+// Writes the client with these answers. When the client file cannot be written the client stays as the file
+// has it, the supervisor is told, and the window goes back to the last question of the pass with everything
+// keyed, so that keying it again tries once more.
+bool VerifyForm::writeRecord(const QString& answers)
+{
+    const ClientRecord before = m_store.current();
+    m_store.current().set(Field::Answers, answers);
+    const StorageError error = m_store.SaveCurrentClient();
+    if (error.ok())
+        return true;
+    m_store.current() = before;
+    m_position = int(m_list.size());
+    showPosition();
+    reportSaveFailure(
+        this, error,
+        QStringLiteral("Everything keyed is kept: check the data disk, then key the response to "
+                       "question %1 again to write the answers, or choose \"Cancel\" to leave "
+                       "the stored answers as they were.")
+            .arg(m_list.last()));
+    m_txtCurQuestion->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+} // namespace kvd
