@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/ProgramTitle.h"
 #include "entry/ClientEntryWorkflow.h"
+#include "paperentry/ResponseGridForm.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
 #include "ui/NumLock.h"
@@ -368,14 +369,12 @@ void MainWindow::runEditWorkflow()
     m_returnFlag = false;
     m_menuActive = false;
     m_menuFrame->hide();
-    // Client information, then court history, of the current client; each confirmed window writes it.
+    // Client information, court history and the answers of the current client; each confirmed window writes
+    // it.
     ClientEntryWorkflow(m_state.store, EntryMode::Edit, m_devices.clock.today())
-        .run(this, [](QWidget* parent) {
-            MessageBox::show(parent, QString(ProgramTitle),
-                             QStringLiteral("The client's information and court history have been saved.\n\n"
-                                            "Editing the answers is not available yet."),
-                             MessageBox::Information);
-            return false;
+        .run(this, [this](QWidget* parent) {
+            ResponseGridForm grid(m_state.store, EntryMode::Edit, m_state.questionDb, parent);
+            return grid.exec() == QDialog::Accepted;
         });
     m_returnFlag = true;
     returnFromWorkflow(EditCurrentClient);
@@ -395,7 +394,7 @@ void MainWindow::runAddWorkflow()
     m_menuActive = false;
     m_menuFrame->hide();
     {
-        SelectEntryMethodWindow window(m_state.store, m_devices.clock.today(), this);
+        SelectEntryMethodWindow window(m_state.store, m_state.questionDb, m_devices.clock.today(), this);
         window.exec();
     }
     returnFromWorkflow(AddNewClient);

@@ -3,6 +3,7 @@
 #include "app/SecretCode.h"
 #include "core/ProgramTitle.h"
 #include "entry/ClientEntryWorkflow.h"
+#include "paperentry/ResponseGridForm.h"
 #include "records/ClientStore.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
@@ -48,8 +49,9 @@ QString notAvailableText(bool clientBegun, const char* what)
 
 } // namespace
 
-SelectEntryMethodWindow::SelectEntryMethodWindow(ClientStore& store, const QDate& today, QWidget* parent)
-    : QDialog(parent), m_store(store), m_today(today)
+SelectEntryMethodWindow::SelectEntryMethodWindow(ClientStore& store, const Database& questions,
+                                                 const QDate& today, QWidget* parent)
+    : QDialog(parent), m_store(store), m_questions(questions), m_today(today)
 {
     setObjectName(QStringLiteral("frmSelectEntryMethod"));
     setWindowTitle(QStringLiteral("Entry Method"));
@@ -169,11 +171,10 @@ bool SelectEntryMethodWindow::runLaterStep(LaterStep step)
         MessageBox::show(this, QString(ProgramTitle), notAvailableText(true, "The on-screen test"),
                          MessageBox::Information);
         break;
-    case LaterStep::ResponseGrid:
-        MessageBox::show(this, QString(ProgramTitle),
-                         notAvailableText(true, "Entering answers from an answer sheet"),
-                         MessageBox::Information);
-        break;
+    case LaterStep::ResponseGrid: {
+        ResponseGridForm grid(m_store, EntryMode::Add, m_questions, this);
+        return grid.exec() == QDialog::Accepted;
+    }
     case LaterStep::ScanBatch:
         MessageBox::show(this, QString(ProgramTitle), notAvailableText(false, "Scanning answer sheets"),
                          MessageBox::Information);

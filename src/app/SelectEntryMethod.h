@@ -10,8 +10,9 @@ class QStackedLayout;
 
 namespace kvd {
 
-class HelpLine;
 class ClientStore;
+class Database;
+class HelpLine;
 class MenuChoices;
 
 // The first window of "Add New Client": the supervisor chooses how the new client's answers are collected
@@ -30,14 +31,17 @@ public:
         CancelNewClient = 4
     };
 
-    // today dates the new client.
-    SelectEntryMethodWindow(ClientStore& store, const QDate& today, QWidget* parent = nullptr);
+    // questions is the question database, whose question tables the answer steps present; today dates the new
+    // client.
+    SelectEntryMethodWindow(ClientStore& store, const Database& questions, const QDate& today,
+                            QWidget* parent = nullptr);
 
 protected:
-    // The steps of the chains that windows yet to come will take: language choice and the on-screen test,
-    // the response grid of a paper answer sheet, and the scan batch. Each returns true when its window was
-    // completed (the client then has been written by it). Until those windows exist the step tells the
-    // supervisor so and returns false; the new client begun in the work slot is then dropped.
+    // The steps of the chains after the client's information and court history: language choice and the
+    // on-screen test, the response grid of a paper answer sheet, and the scan batch. Each returns true when
+    // its window was completed (the client then has been written by it); otherwise the new client begun in
+    // the work slot is dropped. A step whose window the program does not have yet tells the supervisor so and
+    // returns false.
     enum class LaterStep { TestPresentation, ResponseGrid, ScanBatch };
     virtual bool runLaterStep(LaterStep step);
 
@@ -52,6 +56,7 @@ private:
     bool runClientEntry(LaterStep answers);
 
     ClientStore& m_store;
+    const Database& m_questions;
     QDate m_today;
     MenuChoices* m_menu = nullptr;
     QGroupBox* m_fraSelectMethod = nullptr;

@@ -1,3 +1,4 @@
+#include "../paperentry/QuestionTables.h"
 #include "AppFixture.h"
 #include "ModalScript.h"
 #include "app/MainWindow.h"
@@ -211,13 +212,15 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), button(kvd::MainWindow::AddNewClient));
     }
 
-    // Client information, then court history, of the selected client; each confirmed window writes it.
+    // Client information, court history and the answers of the selected client; each confirmed window writes
+    // it.
     void editWorkflowSavesTheSelectedClient()
     {
         start({});
         m_fixture->writeClients(
             kvdtest::completeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")}));
         QVERIFY(m_fixture->state.store.LoadClients(m_fixture->dataDir()).ok());
+        QVERIFY(kvdtest::fillQuestionTable(m_fixture->state.questionDb, kvdtest::sheetAnswers()));
         m_window->activationHandling();
         const QByteArray before = kvdtest::readFile(m_fixture->clientFile());
         selectItem(1);
@@ -234,11 +237,17 @@ private Q_SLOTS:
             .then([](QWidget* court) {
                 retype(court, "txtFirstArrest", QStringLiteral("19"));
                 pressButton(court, 0);
+            })
+            .then([](QWidget* grid) {
+                for (char answer : {'1', '0', '2', '1'})
+                    QTest::keyClick(QApplication::focusWidget(), answer);
+                pressButton(grid, 0);
             });
         QTest::keyClick(button(kvd::MainWindow::EditCurrentClient), Qt::Key_Return);
 
         QCOMPARE(script.seen(),
-                 (QStringList{QStringLiteral("frmClientInfo"), QStringLiteral("frmCourtHistory")}));
+                 (QStringList{QStringLiteral("frmClientInfo"), QStringLiteral("frmCourtHistory"),
+                              QStringLiteral("frmNewEntry")}));
         QVERIFY(script.unexpected().isEmpty());
         QVERIFY(editModeSeen);
         const QByteArray after = kvdtest::readFile(m_fixture->clientFile());
@@ -249,12 +258,9 @@ private Q_SLOTS:
         expected.set(kvd::Field::Age, QStringLiteral("41"));
         expected.set(kvd::Field::timeseditted, QStringLiteral("1"));
         expected.set(kvd::Field::AgeAtFirstArrest, QStringLiteral("19"));
+        expected.set(kvd::Field::Answers, QStringLiteral("1021") + QString(157, u'2'));
         QCOMPARE(kvdtest::recordOf(after, 2), expected.bytes());
-
-        // The answers would come next; until their window exists the supervisor is told so.
-        const auto shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].text.contains(QStringLiteral("not available yet")));
+        QVERIFY(MessageBox::takeShown().isEmpty());
         QVERIFY(m_window->menuActive());
         QVERIFY(m_window->findChild<QFrame*>(QStringLiteral("frMainMenu"))->isVisible());
         QCOMPARE(list()->count(), 3);

@@ -1,3 +1,4 @@
+#include "../paperentry/QuestionTables.h"
 #include "AppFixture.h"
 #include "EntryTyping.h"
 #include "ModalScript.h"
@@ -25,8 +26,8 @@ namespace {
 class ProbedWindow : public SelectEntryMethodWindow
 {
 public:
-    explicit ProbedWindow(kvd::ClientStore& store)
-        : SelectEntryMethodWindow(store, QDate::currentDate()), m_store(store)
+    ProbedWindow(kvd::ClientStore& store, const kvd::Database& questions)
+        : SelectEntryMethodWindow(store, questions, QDate::currentDate()), m_store(store)
     {
     }
 
@@ -81,13 +82,15 @@ private Q_SLOTS:
     {
         kvdtest::resetProgramState();
         m_fixture = std::make_unique<kvdtest::ProgramFixture>();
+        QVERIFY(m_fixture->state.questionDb.open(m_fixture->programFile("KVD32B.MDB")).ok());
         loadTwoClients();
     }
     void cleanup() { m_fixture.reset(); }
 
     void showsTheMethodsWithTheirHelpLines()
     {
-        SelectEntryMethodWindow window(m_fixture->state.store, QDate::currentDate());
+        SelectEntryMethodWindow window(m_fixture->state.store, m_fixture->state.questionDb,
+                                       QDate::currentDate());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Entry Method"));
@@ -133,7 +136,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, closeWindow);
         const QByteArray slotBefore = m_fixture->state.store.slot(3).bytes();
-        SelectEntryMethodWindow window(m_fixture->state.store, QDate::currentDate());
+        SelectEntryMethodWindow window(m_fixture->state.store, m_fixture->state.questionDb,
+                                       QDate::currentDate());
         kvdtest::ModalScript script;
         script.then([closeWindow](QWidget* modal) {
             if (closeWindow)
@@ -164,7 +168,7 @@ private Q_SLOTS:
     {
         QFETCH(int, method);
         QFETCH(bool, inCourtHistory);
-        ProbedWindow window(m_fixture->state.store);
+        ProbedWindow window(m_fixture->state.store, m_fixture->state.questionDb);
         kvdtest::ModalScript script;
         script.then([method](QWidget* modal) { press(modal, method); });
         if (inCourtHistory)
@@ -192,17 +196,17 @@ private Q_SLOTS:
         QTest::newRow("on screen") << 0 << TestPresentationStep
                                    << QStringLiteral("The on-screen test is not available yet.\n\n"
                                                      "The new client has not been stored.");
-        QTest::newRow("paper") << 1 << ResponseGridStep
-                               << QStringLiteral(
-                                      "Entering answers from an answer sheet is not available yet.\n\n"
-                                      "The new client has not been stored.");
+        QTest::newRow("paper, empty question table")
+            << 1 << ResponseGridStep
+            << QStringLiteral("It holds 0 questions instead of the 161 of the test.\n\n"
+                              "The answers cannot be entered. The new client has not been stored.");
     }
     void entryChainFillsTheWorkSlotAndStopsWhereAnswersBegin()
     {
         QFETCH(int, method);
         QFETCH(int, laterStep);
         QFETCH(QString, notice);
-        ProbedWindow window(m_fixture->state.store);
+        ProbedWindow window(m_fixture->state.store, m_fixture->state.questionDb);
         kvdtest::ModalScript script;
         script.then([method](QWidget* modal) { press(modal, method); })
             .then(typeClientInformation)
@@ -218,17 +222,62 @@ private Q_SLOTS:
         // Nobody took over: the supervisor is told, and the new client is dropped without a trace on disk.
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, notice);
+        QVERIFY2(shown[0].text.endsWith(notice), qPrintable(shown[0].text));
         verifyNothingStored();
         QCOMPARE(m_fixture->state.store.CurrentRecord, 1);
         QCOMPARE(m_fixture->state.store.slot(3).bytes(), kvd::ClientRecord().bytes());
         QVERIFY(!window.isVisible());
     }
 
+    // The paper chain to its end: the answer sheet keyed into the response grids and saved stores the new
+    // client; cancelled there, the client is dropped.
+    void paperChainStoresTheKeyedSheet_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("Save") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void paperChainStoresTheKeyedSheet()
+    {
+        QFETCH(bool, save);
+        QVERIFY(kvdtest::fillQuestionTable(m_fixture->state.questionDb, kvdtest::sheetAnswers()));
+        QString sheet;
+        for (int item = 1; item <= kvd::ItemCount; ++item)
+            sheet += QChar(u'1' + item % (item <= 88 ? 2 : 4));
+        SelectEntryMethodWindow window(m_fixture->state.store, m_fixture->state.questionDb,
+                                       QDate::currentDate());
+        kvdtest::ModalScript script;
+        script.then([](QWidget* modal) { press(modal, SelectEntryMethodWindow::EnterFromAnswerSheet); })
+            .then(typeClientInformation)
+            .then(typeCourtHistory)
+            .then([&](QWidget* grid) {
+                for (QChar answer : std::as_const(sheet))
+                    QTest::keyClick(QApplication::focusWidget(), char(answer.unicode()));
+                press(grid, save ? 0 : 1);
+            });
+        window.exec();
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.seen().last(), QStringLiteral("frmNewEntry"));
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        if (!save) {
+            verifyNothingStored();
+            QCOMPARE(m_fixture->state.store.CurrentRecord, 1);
+            QCOMPARE(m_fixture->state.store.slot(3).bytes(), kvd::ClientRecord().bytes());
+            return;
+        }
+        kvd::ClientRecord expected = annLee();
+        expected.set(Field::Answers, sheet);
+        QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), m_fileBefore + expected.bytes());
+        QCOMPARE(m_fixture->state.store.RecordCount, 3);
+        QCOMPARE(m_fixture->state.store.slot(3), expected);
+    }
+
     // After a completed on-screen test only the secret code leads back; a cancelled prompt comes again.
     void completedTestIsGuardedByTheSecretCode()
     {
-        ProbedWindow window(m_fixture->state.store);
+        ProbedWindow window(m_fixture->state.store, m_fixture->state.questionDb);
         window.completeLaterSteps = true;
         QString helpLine;
         bool methodsShown = true;
