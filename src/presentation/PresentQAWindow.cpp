@@ -236,9 +236,9 @@ void PresentQAWindow::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void PresentQAWindow::close(int result)
+void PresentQAWindow::closeWith(int result)
 {
-    m_narration.StopClip();
+    m_narration.close();
     m_closing = true;
     done(result);
 }
@@ -247,7 +247,7 @@ void PresentQAWindow::abort()
 {
     m_store.ClearCurrentClient();
     m_store.CurrentRecord = 1;
-    close(Rejected);
+    closeWith(Rejected);
 }
 
 // The focus rests on the window itself while the screen changes, so that no answer button holds it.
@@ -400,7 +400,9 @@ bool PresentQAWindow::answerKey(int index, QKeyEvent* key)
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (!key->isAutoRepeat())
+        // Only the answer the client has in view: a key still on its way to a button that lost the focus
+        // while the screen changed answers nothing.
+        if (!key->isAutoRepeat() && m_buttons[index]->hasFocus())
             selectAnswer(index);
         break;
     case Qt::Key_Down:
@@ -573,7 +575,7 @@ void PresentQAWindow::finish()
     for (;;) {
         const StorageError error = m_store.SaveCurrentClient();
         if (error.ok()) {
-            close(Accepted);
+            closeWith(Accepted);
             return;
         }
         const MessageBox::Button choice = MessageBox::show(

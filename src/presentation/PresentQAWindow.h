@@ -94,7 +94,7 @@ private:
     void previousItem();
     void abort();
     void finish();
-    void close(int result);
+    void closeWith(int result);
     void parkFocus();
     void setQuestionFocusColours(bool focused);
     void setAnswerTextBold(int index, bool bold);
