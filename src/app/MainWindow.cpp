@@ -51,9 +51,10 @@ QString clientListText(const ClientStore& store, int recordNumber)
 
 } // namespace
 
-MainWindow::MainWindow(ProgramState& state, std::unique_ptr<NumLockKey> numLock, QWidget* parent)
+MainWindow::MainWindow(ProgramState& state, std::unique_ptr<NumLockKey> numLock, NarrationPlayer& narration,
+                       QWidget* parent)
     : QMainWindow(parent), m_state(state), m_settings(programFile(SettingsFileName)),
-      m_numLock(std::move(numLock))
+      m_numLock(std::move(numLock)), m_narration(narration)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle);
@@ -359,7 +360,7 @@ void MainWindow::runAddWorkflow()
     m_menuActive = false;
     m_menuFrame->hide();
     {
-        SelectEntryMethodWindow window(m_state.store, QDate::currentDate(), this);
+        SelectEntryMethodWindow window(m_state, m_narration, QDate::currentDate(), this);
         window.exec();
     }
     returnFromWorkflow(AddNewClient);

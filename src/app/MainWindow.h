@@ -17,6 +17,7 @@ namespace kvd {
 
 class HelpLine;
 class MenuChoices;
+class NarrationPlayer;
 class NumLockKey;
 struct ProgramState;
 
@@ -28,7 +29,9 @@ class MainWindow : public QMainWindow
 public:
     enum Choice { EditCurrentClient = 0, AddNewClient = 1, SupervisorOptions = 2, ExitApplication = 3 };
 
-    MainWindow(ProgramState& state, std::unique_ptr<NumLockKey> numLock, QWidget* parent = nullptr);
+    // narration speaks the on-screen tests; it must outlive the window.
+    MainWindow(ProgramState& state, std::unique_ptr<NumLockKey> numLock, NarrationPlayer& narration,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // Opens the databases, settles the data folder and loads the clients behind the splash window.
@@ -71,6 +74,7 @@ private:
     ProgramState& m_state;
     KvdSettings m_settings;
     std::unique_ptr<NumLockKey> m_numLock;
+    NarrationPlayer& m_narration;
     bool m_numLockChoice = true;
     bool m_returnFlag = true;
     bool m_menuActive = false; // control is back at the main menu

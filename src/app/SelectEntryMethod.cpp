@@ -1,9 +1,11 @@
 #include "app/SelectEntryMethod.h"
 
 #include "app/SecretCode.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
 #include "core/ProgramTitle.h"
 #include "entry/ClientEntryWorkflow.h"
-#include "records/ClientStore.h"
+#include "presentation/OnScreenTest.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowHelpers.h"
@@ -48,8 +50,9 @@ QString notAvailableText(bool clientBegun, const char* what)
 
 } // namespace
 
-SelectEntryMethodWindow::SelectEntryMethodWindow(ClientStore& store, const QDate& today, QWidget* parent)
-    : QDialog(parent), m_store(store), m_today(today)
+SelectEntryMethodWindow::SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration,
+                                                 const QDate& today, QWidget* parent)
+    : QDialog(parent), m_state(state), m_narration(narration), m_today(today)
 {
     setObjectName(QStringLiteral("frmSelectEntryMethod"));
     setWindowTitle(QStringLiteral("Entry Method"));
@@ -136,7 +139,7 @@ void SelectEntryMethodWindow::onChoice(int index)
 // when the client was stored.
 bool SelectEntryMethodWindow::runClientEntry(LaterStep answers)
 {
-    ClientEntryWorkflow workflow(m_store, EntryMode::Add, m_today);
+    ClientEntryWorkflow workflow(m_state.store, EntryMode::Add, m_today);
     return workflow.run(this, [this, answers](QWidget*) { return runLaterStep(answers); }) ==
            ClientEntryWorkflow::Outcome::Stored;
 }
@@ -162,13 +165,24 @@ void SelectEntryMethodWindow::runScanChain()
     runLaterStep(LaterStep::ScanBatch);
 }
 
+// The language, then, once the client is at the keyboard, the test; true when the answers were stored.
+bool SelectEntryMethodWindow::runTestPresentation()
+{
+    OnScreenTest test({m_state.store, m_state.questionDb, programFolder(), m_state.SndPath, m_narration});
+    if (!test.prepare(this))
+        return false;
+    m_methodArea->setCurrentWidget(m_frBlank);
+    m_msgPanel->setText(QStringLiteral("Press Enter to continue."));
+    MessageBox::show(this, QString(), QStringLiteral("Press the Enter key when ready to continue."),
+                     MessageBox::NoIcon);
+    return test.present(this);
+}
+
 bool SelectEntryMethodWindow::runLaterStep(LaterStep step)
 {
     switch (step) {
     case LaterStep::TestPresentation:
-        MessageBox::show(this, QString(ProgramTitle), notAvailableText(true, "The on-screen test"),
-                         MessageBox::Information);
-        break;
+        return runTestPresentation();
     case LaterStep::ResponseGrid:
         MessageBox::show(this, QString(ProgramTitle),
                          notAvailableText(true, "Entering answers from an answer sheet"),

@@ -3,6 +3,7 @@
 #include "core/InstanceGuard.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "presentation/QtNarrationPlayer.h"
 #include "ui/NumLock.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@ int main(int argc, char* argv[])
         return 0;
 
     kvd::ProgramState state;
-    kvd::MainWindow window(state, kvd::createNumLockKey());
+    kvd::QtNarrationPlayer narration;
+    kvd::MainWindow window(state, kvd::createNumLockKey(), narration);
     QObject::connect(&guard, &kvd::InstanceGuard::showRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         window.show();

@@ -2,6 +2,7 @@
 
 // A throw-away program folder with both databases, kvd.ini and a data folder, for tests of the windows.
 
+#include "RecordingNarrationPlayer.h"
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
 #include "app/DriveSelectDialog.h"
@@ -22,6 +23,7 @@ struct ProgramFixture
 {
     QTemporaryDir root;
     kvd::ProgramState state;
+    RecordingNarrationPlayer narration;
 
     ProgramFixture()
     {

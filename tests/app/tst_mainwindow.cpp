@@ -39,7 +39,8 @@ class TestMainWindow : public QObject
     {
         m_fixture = std::make_unique<kvdtest::ProgramFixture>();
         m_fixture->writeClients(clients);
-        m_window = std::make_unique<kvd::MainWindow>(m_fixture->state, kvd::createNumLockKey());
+        m_window = std::make_unique<kvd::MainWindow>(m_fixture->state, kvd::createNumLockKey(),
+                                                     m_fixture->narration);
         QVERIFY(m_window->startUp());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -26,8 +26,9 @@ namespace {
 class ProbedWindow : public SelectEntryMethodWindow
 {
 public:
-    explicit ProbedWindow(kvd::ClientStore& store)
-        : SelectEntryMethodWindow(store, QDate::currentDate()), m_store(store)
+    explicit ProbedWindow(kvdtest::ProgramFixture& fixture)
+        : SelectEntryMethodWindow(fixture.state, fixture.narration, QDate::currentDate()),
+          m_store(fixture.state.store)
     {
     }
 
@@ -89,7 +90,7 @@ private Q_SLOTS:
 
     void showsTheMethodsWithTheirHelpLines()
     {
-        SelectEntryMethodWindow window(m_fixture->state.store, QDate::currentDate());
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Entry Method"));
@@ -135,7 +136,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, closeWindow);
         const QByteArray slotBefore = m_fixture->state.store.slot(3).bytes();
-        SelectEntryMethodWindow window(m_fixture->state.store, QDate::currentDate());
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
         kvdtest::ModalScript script;
         script.then([closeWindow](QWidget* modal) {
             if (closeWindow)
@@ -166,7 +167,7 @@ private Q_SLOTS:
     {
         QFETCH(int, method);
         QFETCH(bool, inCourtHistory);
-        ProbedWindow window(m_fixture->state.store);
+        ProbedWindow window(*m_fixture);
         kvdtest::ModalScript script;
         script.then([method](QWidget* modal) { press(modal, method); });
         if (inCourtHistory)
@@ -191,9 +192,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("method");
         QTest::addColumn<int>("laterStep");
         QTest::addColumn<QString>("notice");
+        // The fixture's question table English is empty.
         QTest::newRow("on screen") << 0 << TestPresentationStep
-                                   << QStringLiteral("The on-screen test is not available yet.\n\n"
-                                                     "The new client has not been stored.");
+                                   << QStringLiteral(
+                                          "The test cannot be given: the question table English "
+                                          "holds 0 items; it must hold items 1 to 161 in order.\n\n"
+                                          "The new client has not been stored.");
         QTest::newRow("paper") << 1 << ResponseGridStep
                                << QStringLiteral(
                                       "Entering answers from an answer sheet is not available yet.\n\n"
@@ -204,7 +208,7 @@ private Q_SLOTS:
         QFETCH(int, method);
         QFETCH(int, laterStep);
         QFETCH(QString, notice);
-        ProbedWindow window(m_fixture->state.store);
+        ProbedWindow window(*m_fixture);
         kvdtest::ModalScript script;
         script.then([method](QWidget* modal) { press(modal, method); })
             .then(typeClientInformation)
@@ -230,7 +234,7 @@ private Q_SLOTS:
     // After a completed on-screen test only the secret code leads back; a cancelled prompt comes again.
     void completedTestIsGuardedByTheSecretCode()
     {
-        ProbedWindow window(m_fixture->state.store);
+        ProbedWindow window(*m_fixture);
         window.completeLaterSteps = true;
         QString helpLine;
         bool methodsShown = true;

@@ -48,7 +48,7 @@ private Q_SLOTS:
     {
         kvdtest::ProgramFixture fixture;
         fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey(), fixture.narration);
 
         QVERIFY(window.startUp());
 
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFile file(fixture.clientFile());
         QVERIFY(file.resize(253 + 100));
         const QByteArray before = kvdtest::readFile(fixture.clientFile());
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey(), fixture.narration);
 
         QVERIFY(window.startUp());
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
         kvdtest::ProgramFixture fixture;
         QFile::remove(fixture.programFile("scndclnt.mdb"));
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey(), fixture.narration);
 
         QVERIFY(!window.startUp());
 
@@ -108,7 +108,7 @@ private Q_SLOTS:
             QVERIFY(holder.open());
             QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE"));
             MessageBox::presetAnswers({MessageBox::Cancel});
-            kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+            kvd::MainWindow window(fixture.state, kvd::createNumLockKey(), fixture.narration);
             QVERIFY(!window.startUp());
             QCOMPARE(MessageBox::takeShown().value(0).title, QStringLiteral("Data Disk Error"));
             QSqlQuery(holder).exec(QStringLiteral("COMMIT"));
@@ -133,7 +133,7 @@ private Q_SLOTS:
         const QString missing = empty ? QString() : fixture.root.filePath(QStringLiteral("nowhere"));
         fixture.writeIni(QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(missing));
         MessageBox::presetAnswers({MessageBox::No});
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey(), fixture.narration);
 
         QVERIFY(!window.startUp());
 
@@ -160,7 +160,7 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdBrowse")), Qt::LeftButton);
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdDone")), Qt::LeftButton);
         });
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey(), fixture.narration);
 
         QVERIFY(window.startUp());
 
@@ -175,7 +175,7 @@ private Q_SLOTS:
             QSKIP("the immutable attribute is not available here to write-protect a folder for root");
         const auto unprotect = qScopeGuard([&] { kvdtest::setImmutable(fixture.dataDir(), false); });
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey(), fixture.narration);
 
         QVERIFY(!window.startUp());
 
@@ -206,7 +206,7 @@ private Q_SLOTS:
         kvdtest::ProgramFixture fixture;
         fixture.writeIni(QStringLiteral("[path]\r\n  filepath =  %1  \r\n[settings]\r\n%2")
                              .arg(fixture.dataDir(), settings));
-        kvd::MainWindow window(fixture.state, kvd::createNumLockKey());
+        kvd::MainWindow window(fixture.state, kvd::createNumLockKey(), fixture.narration);
 
         QVERIFY(window.startUp());
 
