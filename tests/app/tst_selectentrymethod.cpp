@@ -1,3 +1,4 @@
+#include "../presentation/PresentationFixture.h"
 #include "AppFixture.h"
 #include "ClientSamples.h"
 #include "EntryTyping.h"
@@ -84,6 +85,7 @@ private Q_SLOTS:
     {
         kvdtest::resetProgramState();
         m_fixture = std::make_unique<kvdtest::ProgramFixture>();
+        QVERIFY(m_fixture->state.questionDb.open(m_fixture->programFile("KVD32B.MDB")).ok());
         loadTwoClients();
     }
     void cleanup() { m_fixture.reset(); }
@@ -229,6 +231,56 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->state.store.CurrentRecord, 1);
         QCOMPARE(m_fixture->state.store.slot(3).bytes(), kvd::ClientRecord().bytes());
         QVERIFY(!window.isVisible());
+    }
+
+    // The on-screen chain end to end with one language: no language window, the ready prompt, the test taken
+    // at the keyboard, the client stored and counted by the entry workflow, then the secret code.
+    void onScreenTestStoresAndCountsTheClient()
+    {
+        m_fixture.reset(); // the presentation fixture brings its own program folder
+        kvdtest::PresentationFixture fixture;
+        fixture.openQuestions();
+        SelectEntryMethodWindow window(fixture.program.state, fixture.narration(), QDate::currentDate());
+        QString helpAtReady;
+        QString expected;
+        kvdtest::ModalScript script;
+        script.then([](QWidget* modal) { press(modal, SelectEntryMethodWindow::AdministerTest); })
+            .then(typeClientInformation)
+            .then(typeCourtHistory)
+            .then([&](QWidget* test) {
+                QCOMPARE(test->objectName(), QStringLiteral("frmPresentQA"));
+                helpAtReady = window.findChild<QLabel*>(QStringLiteral("MsgPanel"))->text();
+                QVERIFY(QTest::qWaitForWindowActive(test));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                for (int item = 1; item <= kvd::ItemCount; ++item) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // instructions, or nothing
+                    const int code = item % 3 == 0 ? 2 : 1;
+                    for (int i = 0; i < code; ++i)
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                    expected += QString::number(code);
+                }
+            })
+            .then([](QWidget* prompt) {
+                QCOMPARE(prompt->objectName(), QStringLiteral("frmMyInputBox"));
+                confirmInFocus(QStringLiteral("k"));
+            });
+        window.exec();
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(helpAtReady, QStringLiteral("Press Enter to continue."));
+        const auto shown = MessageBox::takeShown();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first().text, QStringLiteral("Press the Enter key when ready to continue."));
+        QCOMPARE(shown.first().icon, MessageBox::NoIcon);
+        QCOMPARE(shown.first().buttons, MessageBox::Buttons(MessageBox::Ok));
+        QCOMPARE(fixture.store().RecordCount, 3);
+        const kvd::ClientRecord stored = kvd::ClientRecord::fromBytes(
+            kvdtest::recordOf(kvdtest::readFile(fixture.program.clientFile()), 3));
+        QCOMPARE(stored.trimmed(Field::Name), QStringLiteral("Ann Lee"));
+        QCOMPARE(stored.get(Field::Answers), expected);
+        QCOMPARE(fixture.narration().played().first(), QStringLiteral("Inst0.wav"));
     }
 
     // After a completed on-screen test only the secret code leads back; a cancelled prompt comes again.
