@@ -151,7 +151,8 @@ void PresentQAWindow::buildUi()
     auto* answers = new QVBoxLayout(m_fraAnswer);
     for (int i = 0; i <= LastAnswerIndex; ++i) {
         // The button is covered by its answer's text: the panel holds both and lights up while the button has
-        // the focus. Screen readers hear the answer as the button's name.
+        // the focus. Screen readers hear the answer as the button's name. The text is no buddy label: an
+        // answer holding "&" would give it a mnemonic, a key the client could use to jump around.
         auto* panel = new QFrame(m_fraAnswer);
         panel->setObjectName(QStringLiteral("sspMenuChoice_%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -166,7 +167,6 @@ void PresentQAWindow::buildUi()
         answerText->setObjectName(QStringLiteral("txtButtonText_%1").arg(i));
         answerText->setTextFormat(Qt::PlainText);
         answerText->setWordWrap(true);
-        answerText->setBuddy(button);
         answerText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(5, 5, 5, 5);
