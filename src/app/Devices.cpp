@@ -1,6 +1,7 @@
 #include "app/Devices.h"
 
 #include "core/Clock.h"
+#include "presentation/QtNarrationPlayer.h"
 #include "print/SystemPrinter.h"
 #include "ui/FolderPicker.h"
 #include "ui/NumLock.h"
@@ -9,7 +10,7 @@ namespace kvd {
 
 SystemDevices::SystemDevices()
     : m_numLock(createNumLockKey()), m_clock(createSystemClock()), m_printer(createSystemPrinterDevice()),
-      m_folderPicker(createFolderPicker())
+      m_folderPicker(createFolderPicker()), m_narration(std::make_unique<QtNarrationPlayer>())
 {
 }
 
@@ -17,7 +18,7 @@ SystemDevices::~SystemDevices() = default;
 
 Devices SystemDevices::devices() const
 {
-    return {*m_numLock, *m_clock, *m_printer, *m_folderPicker};
+    return {*m_numLock, *m_clock, *m_printer, *m_folderPicker, *m_narration};
 }
 
 } // namespace kvd

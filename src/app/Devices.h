@@ -6,18 +6,21 @@ namespace kvd {
 
 class Clock;
 class FolderPicker;
+class NarrationPlayer;
 class NumLockKey;
 class PrinterDevice;
 
-// What the windows reach outside the program: the keyboard's Num Lock key, the clock, the default printer and
-// the folder dialog. main() hands the real ones (SystemDevices) to the main window, which passes them on to
-// the windows it opens; tests hand in doubles. Whoever made them keeps them alive as long as the windows.
+// What the windows reach outside the program: the keyboard's Num Lock key, the clock, the default printer,
+// the folder dialog and the sound device that speaks the on-screen test. main() hands the real ones
+// (SystemDevices) to the main window, which passes them on to the windows it opens; tests hand in doubles.
+// Whoever made them keeps them alive as long as the windows.
 struct Devices
 {
     NumLockKey& numLock;
     Clock& clock;
     PrinterDevice& printer;
     FolderPicker& folderPicker;
+    NarrationPlayer& narration;
 };
 
 // The real devices of the computer the program runs on.
@@ -36,6 +39,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<PrinterDevice> m_printer;
     std::unique_ptr<FolderPicker> m_folderPicker;
+    std::unique_ptr<NarrationPlayer> m_narration;
 };
 
 } // namespace kvd

@@ -394,7 +394,7 @@ void MainWindow::runAddWorkflow()
     m_menuActive = false;
     m_menuFrame->hide();
     {
-        SelectEntryMethodWindow window(m_state.store, m_state.questionDb, m_devices.clock.today(), this);
+        SelectEntryMethodWindow window(m_state, m_devices.narration, m_devices.clock.today(), this);
         window.exec();
     }
     returnFromWorkflow(AddNewClient);

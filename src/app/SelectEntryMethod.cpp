@@ -1,10 +1,12 @@
 #include "app/SelectEntryMethod.h"
 
 #include "app/SecretCode.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
 #include "core/ProgramTitle.h"
 #include "entry/ClientEntryWorkflow.h"
 #include "paperentry/ResponseGridForm.h"
-#include "records/ClientStore.h"
+#include "presentation/OnScreenTest.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
 #include "ui/WindowHelpers.h"
@@ -49,9 +51,9 @@ QString notAvailableText(bool clientBegun, const char* what)
 
 } // namespace
 
-SelectEntryMethodWindow::SelectEntryMethodWindow(ClientStore& store, const Database& questions,
+SelectEntryMethodWindow::SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration,
                                                  const QDate& today, QWidget* parent)
-    : QDialog(parent), m_store(store), m_questions(questions), m_today(today)
+    : QDialog(parent), m_state(state), m_narration(narration), m_today(today)
 {
     setObjectName(QStringLiteral("frmSelectEntryMethod"));
     setWindowTitle(QStringLiteral("Entry Method"));
@@ -138,7 +140,7 @@ void SelectEntryMethodWindow::onChoice(int index)
 // when the client was stored.
 bool SelectEntryMethodWindow::runClientEntry(LaterStep answers)
 {
-    ClientEntryWorkflow workflow(m_store, EntryMode::Add, m_today);
+    ClientEntryWorkflow workflow(m_state.store, EntryMode::Add, m_today);
     return workflow.run(this, [this, answers](QWidget*) { return runLaterStep(answers); }) ==
            ClientEntryWorkflow::Outcome::Stored;
 }
@@ -164,15 +166,26 @@ void SelectEntryMethodWindow::runScanChain()
     runLaterStep(LaterStep::ScanBatch);
 }
 
+// The language, then, once the client is at the keyboard, the test; true when the answers were stored.
+bool SelectEntryMethodWindow::runTestPresentation()
+{
+    OnScreenTest test({m_state.store, m_state.questionDb, programFolder(), m_state.SndPath, m_narration});
+    if (!test.prepare(this))
+        return false;
+    m_methodArea->setCurrentWidget(m_frBlank);
+    m_msgPanel->setText(QStringLiteral("Press Enter to continue."));
+    MessageBox::show(this, QString(), QStringLiteral("Press the Enter key when ready to continue."),
+                     MessageBox::NoIcon);
+    return test.present(this);
+}
+
 bool SelectEntryMethodWindow::runLaterStep(LaterStep step)
 {
     switch (step) {
     case LaterStep::TestPresentation:
-        MessageBox::show(this, QString(ProgramTitle), notAvailableText(true, "The on-screen test"),
-                         MessageBox::Information);
-        break;
+        return runTestPresentation();
     case LaterStep::ResponseGrid: {
-        ResponseGridForm grid(m_store, EntryMode::Add, m_questions, this);
+        ResponseGridForm grid(m_state.store, EntryMode::Add, m_state.questionDb, this);
         return grid.exec() == QDialog::Accepted;
     }
     case LaterStep::ScanBatch:

@@ -10,10 +10,10 @@ class QStackedLayout;
 
 namespace kvd {
 
-class ClientStore;
-class Database;
 class HelpLine;
 class MenuChoices;
+class NarrationPlayer;
+struct ProgramState;
 
 // The first window of "Add New Client": the supervisor chooses how the new client's answers are collected
 // (on screen, keyed from a paper answer sheet, or scanned) and the window runs that chain of windows, then
@@ -31,17 +31,17 @@ public:
         CancelNewClient = 4
     };
 
-    // questions is the question database, whose question tables the answer steps present; today dates the new
-    // client.
-    SelectEntryMethodWindow(ClientStore& store, const Database& questions, const QDate& today,
+    // The window works on the state's client store and question database; narration speaks the on-screen
+    // test. today dates the new client.
+    SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration, const QDate& today,
                             QWidget* parent = nullptr);
 
 protected:
-    // The steps of the chains after the client's information and court history: language choice and the
+    // The steps of the chains after client information and court history: the language choice and the
     // on-screen test, the response grid of a paper answer sheet, and the scan batch. Each returns true when
-    // its window was completed (the client then has been written by it); otherwise the new client begun in
-    // the work slot is dropped. A step whose window the program does not have yet tells the supervisor so and
-    // returns false.
+    // its window was completed (the client then has been written by it). A step whose window the program
+    // does not have yet tells the supervisor so and returns false; the new client begun in the work slot is
+    // then dropped.
     enum class LaterStep { TestPresentation, ResponseGrid, ScanBatch };
     virtual bool runLaterStep(LaterStep step);
 
@@ -54,9 +54,10 @@ private:
     void runPaperChain();
     void runScanChain();
     bool runClientEntry(LaterStep answers);
+    bool runTestPresentation();
 
-    ClientStore& m_store;
-    const Database& m_questions;
+    ProgramState& m_state;
+    NarrationPlayer& m_narration;
     QDate m_today;
     MenuChoices* m_menu = nullptr;
     QGroupBox* m_fraSelectMethod = nullptr;

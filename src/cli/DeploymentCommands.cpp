@@ -13,6 +13,7 @@
 #include "cli/Narration.h"
 #include "cli/QuestionTables.h"
 #include "core/IniFile.h"
+#include "core/InstructionFile.h"
 #include "records/Schema.h"
 
 #include <QCommandLineParser>
@@ -21,6 +22,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -173,8 +176,10 @@ bool loadSettings(const Options& options, Deployment& deployment, QString* error
     return true;
 }
 
-// The clip names of the tables are checked whether or not clips are made (a deployment with recorded clips
-// needs them as much); the instruction texts are only read when clips are made.
+// Every language needs its instruction texts: the presentation shows them, and the clips Inst0..Inst3 are
+// spoken from them. The file is checked and copied into the program folder whether or not clips are made,
+// and the clip names of the tables are checked either way (a deployment with recorded clips needs them as
+// much).
 bool loadNarration(const Options& options, Deployment& deployment, QString* error)
 {
     if (!options.narration) {
@@ -188,14 +193,29 @@ bool loadNarration(const Options& options, Deployment& deployment, QString* erro
     for (const TsvTable& table : deployment.tables) {
         if (!isLanguageTable(table.name()))
             continue;
-        std::optional<QStringList> instructions = QStringList();
-        if (!deployment.espeak.isEmpty()) {
-            instructions = readInstructionTexts(
-                questions.filePath(table.name() + QStringLiteral("-instructions.txt")), error);
-        }
-        if (!instructions)
+        const QString name = kvd::instructionFileName(table.name());
+        const QString path = questions.filePath(name);
+        if (!QFileInfo::exists(path)) {
+            *error = QStringLiteral("%1 is missing: the on-screen test in %2 shows and speaks its texts")
+                         .arg(nativePath(path), table.name());
             return false;
-        const std::optional<QList<Clip>> clips = narrationClips(table, *instructions, error);
+        }
+        const std::optional<QStringList> lines = readConvertibleText(path, error);
+        if (!lines)
+            return false;
+        const std::optional<kvd::InstructionTexts> texts =
+            kvd::parseInstructionTexts(*lines, nativePath(path), error);
+        if (!texts)
+            return false;
+        if (std::any_of(deployment.textFiles.cbegin(), deployment.textFiles.cend(),
+                        [&name](const TextFile& file) {
+                            return file.name.compare(name, Qt::CaseInsensitive) == 0;
+                        })) {
+            *error = QStringLiteral("%1 comes twice in %2").arg(name, nativePath(options.content));
+            return false;
+        }
+        deployment.textFiles.append({name, *lines});
+        const std::optional<QList<Clip>> clips = narrationClips(table, spokenInstructionTexts(*texts), error);
         if (!clips)
             return false;
         if (!deployment.espeak.isEmpty())

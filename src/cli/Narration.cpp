@@ -19,8 +19,6 @@ namespace kvdcli {
 
 namespace {
 
-constexpr int InstructionClips = 4;
-
 bool isPlainClipName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
@@ -158,36 +156,11 @@ bool speakAll(const QString& espeak, const QString& voice, const QList<Clip>& cl
 
 } // namespace
 
-std::optional<QStringList> readInstructionTexts(const QString& path, QString* error)
+QStringList spokenInstructionTexts(const kvd::InstructionTexts& texts)
 {
-    const std::optional<QStringList> lines = readUtf8Lines(path, error);
-    if (!lines)
-        return std::nullopt;
-    static const QRegularExpression heading(QStringLiteral("^\\[Inst([0-9])\\]\\s*$"));
-    QList<QStringList> texts(InstructionClips);
-    int current = -1;
-    for (const QString& line : *lines) {
-        const QRegularExpressionMatch match = heading.match(line);
-        if (match.hasMatch()) {
-            current = match.captured(1).toInt();
-            if (current >= InstructionClips) {
-                *error = QStringLiteral("%1: there is no instruction clip Inst%2")
-                             .arg(nativePath(path))
-                             .arg(current);
-                return std::nullopt;
-            }
-        } else if (current >= 0) {
-            texts[current].append(line);
-        }
-    }
     QStringList spoken;
-    for (int i = 0; i < InstructionClips; ++i) {
-        spoken.append(spokenParagraphs(texts.at(i)));
-        if (spoken.last().isEmpty()) {
-            *error = QStringLiteral("%1 has no text for Inst%2").arg(nativePath(path)).arg(i);
-            return std::nullopt;
-        }
-    }
+    for (const QStringList& text : texts)
+        spoken.append(spokenParagraphs(text));
     return spoken;
 }
 

@@ -4,6 +4,7 @@
 // statement and answer clip a question table names, one WAVE file per distinct clip name.
 
 #include "cli/ContentFiles.h"
+#include "core/InstructionFile.h"
 
 #include <QList>
 #include <QString>
@@ -19,10 +20,10 @@ struct Clip
     QString text; // what is spoken
 };
 
-// The texts of the instruction clips Inst0..Inst3 from a <Language>-instructions.txt file, in which a line
-// "[Inst0]" .. "[Inst3]" opens the text of each clip. The texts come back as they are to be spoken: each
-// paragraph on one line, list entries (lines indented by four or more spaces) as sentences of their own.
-std::optional<QStringList> readInstructionTexts(const QString& path, QString* error);
+// The texts of the instruction clips Inst0..Inst3 (read from a <Language>-instructions.txt file) as they are
+// to be spoken: each paragraph on one line, list entries (lines indented by four or more spaces) as sentences
+// of their own.
+QStringList spokenInstructionTexts(const kvd::InstructionTexts& texts);
 
 // The clips of one language, each name once, instruction clips first. Fails when a clip name is not a plain
 // file name, when a table names a clip for an empty text, or when one name stands for two different texts.

@@ -102,6 +102,16 @@ QPushButton* MenuChoices::addChoice(int index, const QString& caption, const QSt
     return button;
 }
 
+void MenuChoices::setHelpText(int index, const QString& helpText)
+{
+    if (index < 0 || index > lastIndex_ || !buttons_[index])
+        return;
+    helpTexts_[index] = helpText;
+    buttons_[index]->setAccessibleDescription(helpText);
+    if (msgPanel_ && buttons_[index]->hasFocus())
+        msgPanel_->setText(helpText);
+}
+
 QPushButton* MenuChoices::button(int index) const
 {
     return index >= 0 && index <= lastIndex_ ? buttons_[index] : nullptr;

@@ -33,6 +33,9 @@ public:
     // Creates panel and button i as children of parent; the caller puts panel(i) into its layout.
     QPushButton* addChoice(int index, const QString& caption, const QString& helpText, QWidget* parent);
 
+    // A new help text for button index (a button whose caption is filled in later).
+    void setHelpText(int index, const QString& helpText);
+
     QPushButton* button(int index) const;
     QFrame* panel(int index) const;
     int lastIndex() const { return lastIndex_; }

@@ -4,6 +4,7 @@
 
 #include "FakeNumLockKey.h"
 #include "FixedClock.h"
+#include "RecordingNarrationPlayer.h"
 #include "RecordingPrinter.h"
 #include "ScriptedFolderPicker.h"
 #include "TestClients.h"
@@ -30,6 +31,7 @@ struct ProgramFixture
 {
     QTemporaryDir root;
     kvd::ProgramState state;
+    RecordingNarrationPlayer narration;
 
     ProgramFixture()
     {
@@ -73,8 +75,9 @@ struct DeviceDoubles
     FixedClock clock;
     RecordingPrinter printer;
     ScriptedFolderPicker folders;
+    RecordingNarrationPlayer narration;
 
-    kvd::Devices devices() { return {numLock, clock, printer, folders}; }
+    kvd::Devices devices() { return {numLock, clock, printer, folders, narration}; }
 };
 
 // The splash of window tests: every reveal and hold step a millisecond.

@@ -1,4 +1,5 @@
 #include "../paperentry/QuestionTables.h"
+#include "../presentation/PresentationFixture.h"
 #include "AppFixture.h"
 #include "EntryTyping.h"
 #include "ModalScript.h"
@@ -26,8 +27,9 @@ namespace {
 class ProbedWindow : public SelectEntryMethodWindow
 {
 public:
-    ProbedWindow(kvd::ClientStore& store, const kvd::Database& questions)
-        : SelectEntryMethodWindow(store, questions, QDate::currentDate()), m_store(store)
+    explicit ProbedWindow(kvdtest::ProgramFixture& fixture)
+        : SelectEntryMethodWindow(fixture.state, fixture.narration, QDate::currentDate()),
+          m_store(fixture.state.store)
     {
     }
 
@@ -89,8 +91,7 @@ private Q_SLOTS:
 
     void showsTheMethodsWithTheirHelpLines()
     {
-        SelectEntryMethodWindow window(m_fixture->state.store, m_fixture->state.questionDb,
-                                       QDate::currentDate());
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Entry Method"));
@@ -136,8 +137,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, closeWindow);
         const QByteArray slotBefore = m_fixture->state.store.slot(3).bytes();
-        SelectEntryMethodWindow window(m_fixture->state.store, m_fixture->state.questionDb,
-                                       QDate::currentDate());
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
         kvdtest::ModalScript script;
         script.then([closeWindow](QWidget* modal) {
             if (closeWindow)
@@ -168,7 +168,7 @@ private Q_SLOTS:
     {
         QFETCH(int, method);
         QFETCH(bool, inCourtHistory);
-        ProbedWindow window(m_fixture->state.store, m_fixture->state.questionDb);
+        ProbedWindow window(*m_fixture);
         kvdtest::ModalScript script;
         script.then([method](QWidget* modal) { press(modal, method); });
         if (inCourtHistory)
@@ -193,9 +193,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("method");
         QTest::addColumn<int>("laterStep");
         QTest::addColumn<QString>("notice");
+        // The fixture's question table English is empty.
         QTest::newRow("on screen") << 0 << TestPresentationStep
-                                   << QStringLiteral("The on-screen test is not available yet.\n\n"
-                                                     "The new client has not been stored.");
+                                   << QStringLiteral(
+                                          "The test cannot be given: the question table English "
+                                          "holds 0 items; it must hold items 1 to 161 in order.\n\n"
+                                          "The new client has not been stored.");
         QTest::newRow("paper, empty question table")
             << 1 << ResponseGridStep
             << QStringLiteral("It holds 0 questions instead of the 161 of the test.\n\n"
@@ -206,7 +209,7 @@ private Q_SLOTS:
         QFETCH(int, method);
         QFETCH(int, laterStep);
         QFETCH(QString, notice);
-        ProbedWindow window(m_fixture->state.store, m_fixture->state.questionDb);
+        ProbedWindow window(*m_fixture);
         kvdtest::ModalScript script;
         script.then([method](QWidget* modal) { press(modal, method); })
             .then(typeClientInformation)
@@ -229,6 +232,56 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
     }
 
+    // The on-screen chain end to end with one language: no language window, the ready prompt, the test taken
+    // at the keyboard, the client stored and counted by the entry workflow, then the secret code.
+    void onScreenTestStoresAndCountsTheClient()
+    {
+        m_fixture.reset(); // the presentation fixture brings its own program folder
+        kvdtest::PresentationFixture fixture;
+        fixture.openQuestions();
+        SelectEntryMethodWindow window(fixture.program.state, fixture.narration(), QDate::currentDate());
+        QString helpAtReady;
+        QString expected;
+        kvdtest::ModalScript script;
+        script.then([](QWidget* modal) { press(modal, SelectEntryMethodWindow::AdministerTest); })
+            .then(typeClientInformation)
+            .then(typeCourtHistory)
+            .then([&](QWidget* test) {
+                QCOMPARE(test->objectName(), QStringLiteral("frmPresentQA"));
+                helpAtReady = window.findChild<QLabel*>(QStringLiteral("MsgPanel"))->text();
+                QVERIFY(QTest::qWaitForWindowActive(test));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                for (int item = 1; item <= kvd::ItemCount; ++item) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // instructions, or nothing
+                    const int code = item % 3 == 0 ? 2 : 1;
+                    for (int i = 0; i < code; ++i)
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+                    expected += QString::number(code);
+                }
+            })
+            .then([](QWidget* prompt) {
+                QCOMPARE(prompt->objectName(), QStringLiteral("frmMyInputBox"));
+                confirmInFocus(QStringLiteral("k"));
+            });
+        window.exec();
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(helpAtReady, QStringLiteral("Press Enter to continue."));
+        const auto shown = MessageBox::takeShown();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.first().text, QStringLiteral("Press the Enter key when ready to continue."));
+        QCOMPARE(shown.first().icon, MessageBox::NoIcon);
+        QCOMPARE(shown.first().buttons, MessageBox::Buttons(MessageBox::Ok));
+        QCOMPARE(fixture.store().RecordCount, 3);
+        const kvd::ClientRecord stored = kvd::ClientRecord::fromBytes(
+            kvdtest::recordOf(kvdtest::readFile(fixture.program.clientFile()), 3));
+        QCOMPARE(stored.trimmed(Field::Name), QStringLiteral("Ann Lee"));
+        QCOMPARE(stored.get(Field::Answers), expected);
+        QCOMPARE(fixture.narration().played().first(), QStringLiteral("Inst0.wav"));
+    }
+
     // The paper chain to its end: the answer sheet keyed into the response grids and saved stores the new
     // client; cancelled there, the client is dropped.
     void paperChainStoresTheKeyedSheet_data()
@@ -244,8 +297,7 @@ private Q_SLOTS:
         QString sheet;
         for (int item = 1; item <= kvd::ItemCount; ++item)
             sheet += QChar(u'1' + item % (item <= 88 ? 2 : 4));
-        SelectEntryMethodWindow window(m_fixture->state.store, m_fixture->state.questionDb,
-                                       QDate::currentDate());
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
         kvdtest::ModalScript script;
         script.then([](QWidget* modal) { press(modal, SelectEntryMethodWindow::EnterFromAnswerSheet); })
             .then(typeClientInformation)
@@ -277,7 +329,7 @@ private Q_SLOTS:
     // After a completed on-screen test only the secret code leads back; a cancelled prompt comes again.
     void completedTestIsGuardedByTheSecretCode()
     {
-        ProbedWindow window(m_fixture->state.store, m_fixture->state.questionDb);
+        ProbedWindow window(*m_fixture);
         window.completeLaterSteps = true;
         QString helpLine;
         bool methodsShown = true;

@@ -303,13 +303,15 @@ void DeploymentTest::textFiles_data()
 {
     QTest::addColumn<QString>("source");
     const QDir content(kvdtest::contentSourceDir());
-    QStringList sources{content.filePath(QStringLiteral("about.txt"))};
+    QStringList sources{content.filePath(QStringLiteral("about.txt")),
+                        content.filePath(QStringLiteral("questions/English-instructions.txt")),
+                        content.filePath(QStringLiteral("questions/Spanish-instructions.txt"))};
     for (const QString& folder : {u"scoring"_s, u"report"_s}) {
         const QDir dir(content.filePath(folder));
         for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files))
             sources.append(dir.filePath(name));
     }
-    QVERIFY(sources.size() >= 14);
+    QVERIFY(sources.size() >= 16);
     for (const QString& source : sources)
         QTest::newRow(qPrintable(QFileInfo(source).fileName())) << source;
 }

@@ -144,6 +144,12 @@ void DeploymentBuilderTest::badContentChangesNothing_data()
     QTest::newRow("one clip for two texts")
         << u"questions/English.tsv"_s << u"\\tQ130A1\\t"_s << QByteArray("\tTrue\t")
         << QStringList{u"English.tsv line 131"_s, u"clip True"_s};
+    QTest::newRow("missing instruction file")
+        << u"questions/Spanish-instructions.txt"_s << QString() << QByteArray()
+        << QStringList{u"Spanish-instructions.txt is missing"_s};
+    QTest::newRow("instruction text missing")
+        << u"questions/English-instructions.txt"_s << u"\\[Inst2\\]\\n"_s << QByteArray()
+        << QStringList{u"English-instructions.txt has no text for Inst2"_s};
     QTest::newRow("client value too long") << u"clients/demo-clients.tsv"_s << u"\\n[^\\t]*\\t"_s
                                            << QByteArray("\nA name much too long for its field\t")
                                            << QStringList{u"demo-clients.tsv line 2"_s, u"Name"_s};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace kvd {
+
+class NarrationPlayer;
+
+// The folder of a language's clips: [Path] SndPath, then KVDTest/sound/<language>/, with native separators.
+// SndPath may be written with backslashes; a relative one (such as the drive "c:" or ".") is taken inside the
+// program folder.
+QString NarrationFolder(const QString& programFolder, const QString& sndPath, const QString& language);
+
+// The narration of one presentation on its player. Best effort: a clip whose file is missing is skipped in
+// silence, a device that cannot be prepared turns sound off for the whole presentation, and only failures
+// other than missing files and device trouble are shown, as a "Sound Error" box, once per failed clip.
+class Narration
+{
+public:
+    // folder is the NarrationFolder; boxes are shown over messageParent.
+    Narration(NarrationPlayer& player, QString folder, QWidget* messageParent);
+
+    // Prepares the device; without one, SoundOn() stays false for this presentation.
+    void PrepareNarration();
+    bool SoundOn() const { return m_soundOn; }
+
+    // Cuts off the clip playing and starts folder + name (name trimmed), unless sound is off, the name is
+    // empty or no file is there.
+    void PlayClip(const QString& name);
+    void StopClip();
+    // Releases the device at the end of the presentation.
+    void close();
+
+    QString folder() const { return m_folder; }
+
+private:
+    NarrationPlayer& m_player;
+    QString m_folder;
+    QWidget* m_messageParent;
+    bool m_soundOn = false;
+    bool m_open = false;
+};
+
+} // namespace kvd

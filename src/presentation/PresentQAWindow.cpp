@@ -1,0 +1,595 @@
+#include "presentation/PresentQAWindow.h"
+
+#include "records/ClientStore.h"
+#include "ui/HelpLine.h"
+#include "ui/MenuChoices.h"
+#include "ui/MessageBox.h"
+#include "ui/WindowHelpers.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kvd {
+
+namespace {
+
+constexpr int LastAnswerIndex = QuestionItem::AnswerSlots - 1;
+
+struct FixedTexts
+{
+    const char* caption;
+    const char* instructionHelp;
+    const char* questionHelp;
+    const char* noteTitle;
+    const char* partNote;
+    const char* finalNote;
+    const char* finalHelp;
+};
+
+constexpr FixedTexts English{
+    "Question Presentation",
+    "When ready press Enter to continue.",
+    "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous question.",
+    "Presentation Note",
+    "You have completed this part of the test. Press Enter to continue.",
+    "You have completed the test. Thank you for your participation.\n\nPress Enter to continue.",
+    "Press Enter to continue.",
+};
+
+constexpr FixedTexts Spanish{
+    "Presentación de preguntas",
+    "Oprima la tecla «Enter» para seguir.",
+    "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. Luego oprima la "
+    "tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior.",
+    "Nota de Presentación",
+    "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.",
+    "Usted ha terminado la prueba. Se le agradece su participación.\n\nOprima la tecla «Enter» para "
+    "terminar.",
+    "Oprima la tecla «Enter» para comenzar.",
+};
+
+const FixedTexts& fixedTexts(bool spanish)
+{
+    return spanish ? Spanish : English;
+}
+
+QString text(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+bool isEnter(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+QPlainTextEdit* createTextBox(const QString& name, const QString& accessibleName, QWidget* parent)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setAccessibleName(accessibleName);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->setContextMenuPolicy(Qt::NoContextMenu);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    return box;
+}
+
+void setTextColours(QWidget* widget, const QColor& text, const QColor& base)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, base);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+PresentQAWindow::PresentQAWindow(ClientStore& store, TestMaterial material, NarrationPlayer& player,
+                                 const QString& narrationFolder, QWidget* parent)
+    : QDialog(parent), m_store(store), m_material(std::move(material)),
+      m_narration(player, narrationFolder, this), m_spanish(isSpanish(m_material.language))
+{
+    setObjectName(QStringLiteral("frmPresentQA"));
+    setWindowTitle(text(fixedTexts(m_spanish).caption));
+    buildUi();
+    CenterWindow(this);
+    // Loading: item 1 is made ready behind the instructions; nothing is answered yet.
+    GetNextQuestion();
+    m_itemResponses.fill(0);
+    m_movingBack = false;
+    m_section = 1;
+    showScreen(Screen::Instructions);
+}
+
+PresentQAWindow::~PresentQAWindow()
+{
+    m_narration.close();
+}
+
+void PresentQAWindow::buildUi()
+{
+    m_msgPanel = createMsgPanel(this);
+
+    m_picContainer = new QWidget(this);
+    m_picContainer->setObjectName(QStringLiteral("picContainer"));
+    QFont larger = m_picContainer->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.25);
+    m_picContainer->setFont(larger);
+    m_screens = new QStackedLayout(m_picContainer);
+
+    m_fraInstructions = new QGroupBox(QStringLiteral("Instructions"), m_picContainer);
+    m_fraInstructions->setObjectName(QStringLiteral("fraInstructions"));
+    m_txtInstructions =
+        createTextBox(QStringLiteral("txtInstructions"), QStringLiteral("Instructions"), m_fraInstructions);
+    (new QVBoxLayout(m_fraInstructions))->addWidget(m_txtInstructions);
+
+    m_itemPage = new QWidget(m_picContainer);
+    auto* itemLayout = new QVBoxLayout(m_itemPage);
+    itemLayout->setContentsMargins(0, 0, 0, 0);
+    m_fraQuestions = new QGroupBox(QStringLiteral("Question"), m_itemPage);
+    m_fraQuestions->setObjectName(QStringLiteral("fraQuestions"));
+    m_txtQuestion = createTextBox(QStringLiteral("txtQuestion"), QStringLiteral("Question"), m_fraQuestions);
+    m_txtQuestion->setMaximumHeight(6 * m_txtQuestion->fontMetrics().height());
+    (new QVBoxLayout(m_fraQuestions))->addWidget(m_txtQuestion);
+    setQuestionFocusColours(false);
+
+    m_fraAnswer = new QGroupBox(QStringLiteral("Choose Answer"), m_itemPage);
+    m_fraAnswer->setObjectName(QStringLiteral("fraAnswer"));
+    auto* answers = new QVBoxLayout(m_fraAnswer);
+    for (int i = 0; i <= LastAnswerIndex; ++i) {
+        // The button is covered by its answer's text: the panel holds both and lights up while the button has
+        // the focus. Screen readers hear the answer as the button's name. The text is no buddy label: an
+        // answer holding "&" would give it a mnemonic, a key the client could use to jump around.
+        auto* panel = new QFrame(m_fraAnswer);
+        panel->setObjectName(QStringLiteral("sspMenuChoice_%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        panel->setAutoFillBackground(true);
+        auto* button = new QPushButton(panel);
+        button->setObjectName(QStringLiteral("cmdMenuChoice_%1").arg(i));
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setFixedSize(2 * button->fontMetrics().height(), 2 * button->fontMetrics().height());
+        auto* answerText = new QLabel(panel);
+        answerText->setObjectName(QStringLiteral("txtButtonText_%1").arg(i));
+        answerText->setTextFormat(Qt::PlainText);
+        answerText->setWordWrap(true);
+        answerText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        auto* row = new QHBoxLayout(panel);
+        row->setContentsMargins(5, 5, 5, 5);
+        row->addWidget(button);
+        row->addWidget(answerText);
+        answers->addWidget(panel);
+        m_panels[i] = panel;
+        m_buttons[i] = button;
+        m_answerTexts[i] = answerText;
+        setAnswerTextBold(i, false);
+        connect(button, &QPushButton::clicked, this, [this, i] { selectAnswer(i); });
+        button->installEventFilter(this);
+        answerText->installEventFilter(this);
+    }
+    itemLayout->addWidget(m_fraQuestions);
+    itemLayout->addWidget(m_fraAnswer);
+    itemLayout->addStretch();
+
+    m_blankPage = new QWidget(m_picContainer);
+    m_screens->addWidget(m_fraInstructions);
+    m_screens->addWidget(m_itemPage);
+    m_screens->addWidget(m_blankPage);
+
+    m_txtInstructions->installEventFilter(this);
+    m_txtQuestion->installEventFilter(this);
+    setTabOrder(m_txtInstructions, m_txtQuestion);
+    setTabOrder(m_txtQuestion, m_buttons[0]);
+    for (int i = 1; i <= LastAnswerIndex; ++i)
+        setTabOrder(m_buttons[i - 1], m_buttons[i]);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_picContainer, 1);
+    layout->addWidget(m_msgPanel);
+    resize(800, 560);
+}
+
+void PresentQAWindow::showScreen(Screen screen)
+{
+    m_screen = screen;
+    m_screens->setCurrentWidget(screen == Screen::Instructions ? static_cast<QWidget*>(m_fraInstructions)
+                                : screen == Screen::Item       ? m_itemPage
+                                                               : m_blankPage);
+}
+
+// ---- Loading, activation and closing ----------------------------------------------------------------------
+
+void PresentQAWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_activated)
+        return;
+    m_activated = true;
+    m_narration.PrepareNarration();
+    m_generalInstructions = true;
+    TestInstructions(0);
+    m_narration.PlayClip(instructionClip(0));
+    ResetMenuChoices(this, LastAnswerIndex);
+}
+
+void PresentQAWindow::reject() {}
+
+void PresentQAWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_closing)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void PresentQAWindow::closeWith(int result)
+{
+    m_narration.close();
+    m_closing = true;
+    done(result);
+}
+
+void PresentQAWindow::abort()
+{
+    m_store.ClearCurrentClient();
+    m_store.CurrentRecord = 1;
+    closeWith(Rejected);
+}
+
+// The focus rests on the window itself while the screen changes, so that no answer button holds it.
+void PresentQAWindow::parkFocus()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+// ---- The public operations
+// ---------------------------------------------------------------------------------
+
+void PresentQAWindow::GetNextQuestion()
+{
+    if (m_firstCall) {
+        m_firstCall = false;
+        m_index = 0;
+    } else if (m_index + 1 >= m_material.items.size()) {
+        if (!m_movingBack)
+            finish();
+        return;
+    } else {
+        ++m_index;
+    }
+    const QuestionItem& row = item();
+    const int screen = row.id == SectionEnd[1] + 1 && !m_movingBack   ? 2
+                       : row.id == SectionEnd[2] + 1 && !m_movingBack ? 3
+                       : row.id == SectionEnd[3] + 1                  ? 4
+                                                                      : 0;
+
+    m_txtQuestion->setPlainText(QString::number(row.id) + QStringLiteral(". ") + row.statement);
+    for (int i = 0; i <= LastAnswerIndex; ++i) {
+        const bool offered = row.offers(i + 1);
+        m_panels[i]->setVisible(offered);
+        m_answerTexts[i]->setText(offered ? row.answers[i] : QString());
+        m_buttons[i]->setAccessibleName(offered ? row.answers[i] : QString());
+    }
+    m_section = sectionOfItem(row.id);
+    m_txtQuestion->moveCursor(QTextCursor::Start);
+
+    if (screen > 0) {
+        TestInstructions(screen);
+        m_narration.PlayClip(instructionClip(screen));
+    }
+}
+
+void PresentQAWindow::TestInstructions(int screen)
+{
+    m_txtInstructions->clear();
+    showScreen(Screen::Instructions);
+    QString shown = m_material.instructions.at(std::clamp(screen, 0, InstructionScreenCount - 1));
+    m_txtInstructions->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_txtInstructions->moveCursor(QTextCursor::Start);
+    m_txtInstructions->setFocus(Qt::OtherFocusReason);
+}
+
+int PresentQAWindow::currentItem() const
+{
+    return item().id;
+}
+
+int PresentQAWindow::currentSection() const
+{
+    return m_section;
+}
+
+int PresentQAWindow::response(int itemNumber) const
+{
+    return itemNumber >= 1 && itemNumber <= ItemCount ? m_itemResponses[itemNumber] : 0;
+}
+
+// ---- Keys and focus
+// -----------------------------------------------------------------------------------------
+
+bool PresentQAWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const int answer = answerIndexOf(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        return handleKey(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn:
+        if (watched == m_txtQuestion)
+            questionFocused();
+        else if (watched == m_txtInstructions)
+            m_msgPanel->setText(text(fixedTexts(m_spanish).instructionHelp));
+        else if (answer >= 0 && watched == m_buttons[answer])
+            answerFocused(answer);
+        break;
+    case QEvent::FocusOut:
+        if (watched == m_txtQuestion)
+            setQuestionFocusColours(false);
+        else if (answer >= 0 && watched == m_buttons[answer])
+            answerLeft(answer);
+        break;
+    case QEvent::MouseButtonPress:
+        if (answer >= 0 && watched == m_answerTexts[answer]) {
+            selectAnswer(answer);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PresentQAWindow::keyPressEvent(QKeyEvent* event)
+{
+    handleKey(this, event); // the focus rests on the window while a screen changes: every key is swallowed
+}
+
+// Returns true when the key is used up; every key of this window is.
+bool PresentQAWindow::handleKey(QObject* watched, QKeyEvent* key)
+{
+    if (key->type() != QEvent::KeyPress)
+        return true;
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    if (key->key() == Qt::Key_F10) {
+        if (modifiers.testFlag(Qt::ShiftModifier) && modifiers.testFlag(Qt::AltModifier))
+            abort();
+        else if (!key->isAutoRepeat())
+            previousItem();
+        return true;
+    }
+    if (m_finishing) {
+        // The answers could not be stored: Enter tries again.
+        if (isEnter(key->key()) && !key->isAutoRepeat())
+            finish();
+        return true;
+    }
+    if (watched == m_txtInstructions) {
+        if (isEnter(key->key()) && !key->isAutoRepeat() && m_screen == Screen::Instructions)
+            leaveInstructions();
+        return true;
+    }
+    if (watched == m_txtQuestion) {
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Tab)
+            m_buttons[0]->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const int answer = answerIndexOf(watched);
+    if (answer >= 0 && watched == m_buttons[answer])
+        return answerKey(answer, key);
+    return true;
+}
+
+bool PresentQAWindow::answerKey(int index, QKeyEvent* key)
+{
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // Only the answer the client has in view: a key still on its way to a button that lost the focus
+        // while the screen changed answers nothing.
+        if (!key->isAutoRepeat() && m_buttons[index]->hasFocus())
+            selectAnswer(index);
+        break;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+    case Qt::Key_Tab:
+        moveFromAnswer(index, +1);
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+    case Qt::Key_Backtab:
+        moveFromAnswer(index, -1);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// To the next (step +1) or previous (-1) answer shown, and past either end to the question.
+void PresentQAWindow::moveFromAnswer(int index, int step)
+{
+    for (int next = index + step; next >= 0 && next <= LastAnswerIndex; next += step) {
+        if (answerShown(next)) {
+            m_buttons[next]->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+    m_txtQuestion->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void PresentQAWindow::leaveInstructions()
+{
+    if (m_generalInstructions) {
+        m_generalInstructions = false;
+        TestInstructions(1);
+        m_narration.PlayClip(instructionClip(1));
+        return;
+    }
+    parkFocus();
+    showScreen(Screen::Item);
+    m_msgPanel->setText(text(fixedTexts(m_spanish).questionHelp));
+    for (int i = 0; i <= LastAnswerIndex; ++i)
+        setAnswerTextBold(i, false);
+    m_txtQuestion->setFocus(Qt::OtherFocusReason);
+}
+
+void PresentQAWindow::questionFocused()
+{
+    if (m_screen == Screen::Instructions) {
+        m_txtInstructions->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    ResetMenuChoices(this, LastAnswerIndex);
+    setQuestionFocusColours(true);
+    m_msgPanel->setText(text(fixedTexts(m_spanish).questionHelp));
+    m_narration.PlayClip(item().statementClip + QStringLiteral(".wav"));
+}
+
+void PresentQAWindow::answerFocused(int index)
+{
+    HighlightMenuChoice(this, LastAnswerIndex, index);
+    setAnswerTextBold(index, true);
+    m_msgPanel->setText(answerHelp());
+    m_narration.PlayClip(item().answerClips[index] + QStringLiteral(".wav"));
+}
+
+void PresentQAWindow::answerLeft(int index)
+{
+    ResetMenuChoices(this, LastAnswerIndex);
+    setAnswerTextBold(index, false);
+}
+
+QString PresentQAWindow::answerHelp() const
+{
+    return SoundOn()
+               ? QStringLiteral("Press enter to select this answer. Press Tab or Arrows to hear question "
+                                "again. Press F10 for previous question.")
+               : QStringLiteral("Press enter to select this answer. Press F10 for previous question.");
+}
+
+void PresentQAWindow::setQuestionFocusColours(bool focused)
+{
+    setTextColours(m_txtQuestion, focused ? QColor(Qt::black) : QColor(Qt::white),
+                   focused ? QColor(Qt::cyan) : QColor(Qt::blue));
+}
+
+void PresentQAWindow::setAnswerTextBold(int index, bool bold)
+{
+    QLabel* label = m_answerTexts[index];
+    QFont font = label->font();
+    font.setBold(bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, bold ? QColor(Qt::black) : QColor(Qt::white));
+    label->setPalette(palette);
+}
+
+int PresentQAWindow::answerIndexOf(QObject* watched) const
+{
+    for (int i = 0; i <= LastAnswerIndex; ++i) {
+        if (watched == m_buttons[i] || watched == m_answerTexts[i])
+            return i;
+    }
+    return -1;
+}
+
+bool PresentQAWindow::answerShown(int index) const
+{
+    return index >= 0 && index <= LastAnswerIndex && !m_panels[index]->isHidden();
+}
+
+// ---- Answering and moving back ----------------------------------------------------------------------------
+
+void PresentQAWindow::selectAnswer(int index)
+{
+    if (m_screen != Screen::Item || m_finishing || m_closing || !answerShown(index))
+        return;
+    const int answered = item().id;
+    m_itemResponses[answered] = index + 1;
+    parkFocus();
+    const FixedTexts& texts = fixedTexts(m_spanish);
+    if (answered == SectionEnd[1] || answered == SectionEnd[2] || answered == SectionEnd[3]) {
+        m_narration.StopClip();
+        showScreen(Screen::Blank);
+        m_msgPanel->clear();
+        MessageBox::show(this, text(texts.noteTitle), text(texts.partNote), MessageBox::NoIcon);
+        showScreen(Screen::Item);
+    }
+    if (answered == ItemCount) {
+        m_narration.StopClip();
+        showScreen(Screen::Blank);
+        m_msgPanel->setText(text(texts.finalHelp));
+        MessageBox::show(this, text(texts.noteTitle), text(texts.finalNote), MessageBox::NoIcon);
+    }
+    GetNextQuestion();
+    if (m_screen == Screen::Item && !m_finishing && !m_closing)
+        m_txtQuestion->setFocus(Qt::OtherFocusReason);
+}
+
+void PresentQAWindow::previousItem()
+{
+    if (m_screen != Screen::Item || m_finishing)
+        return;
+    if (m_index == 0) {
+        QApplication::beep();
+        return;
+    }
+    parkFocus();
+    m_index -= 2; // GetNextQuestion steps forward onto the item before
+    m_movingBack = true;
+    GetNextQuestion();
+    m_movingBack = false;
+    if (m_screen == Screen::Item)
+        m_txtQuestion->setFocus(Qt::OtherFocusReason);
+}
+
+// ---- Storing the answers
+// ------------------------------------------------------------------------------------
+
+void PresentQAWindow::finish()
+{
+    m_finishing = true;
+    showScreen(Screen::Blank);
+    parkFocus();
+    QString answers;
+    answers.reserve(ItemCount);
+    for (int i = 1; i <= ItemCount; ++i)
+        answers += QString::number(m_itemResponses[i] % 10);
+    m_store.current().set(Field::Answers, answers);
+    for (;;) {
+        const StorageError error = m_store.SaveCurrentClient();
+        if (error.ok()) {
+            closeWith(Accepted);
+            return;
+        }
+        const MessageBox::Button choice = MessageBox::show(
+            this, QStringLiteral("Client Not Saved"),
+            QStringLiteral("The answers could not be written to the client file.\n\nError %1: %2\n%3\n\n"
+                           "Put the data disk back and choose Retry. Cancel keeps the answers here; press "
+                           "Enter to try again.")
+                .arg(error.code())
+                .arg(error.description(), error.detail),
+            MessageBox::Critical, MessageBox::Retry | MessageBox::Cancel, MessageBox::Retry);
+        if (choice != MessageBox::Retry)
+            break;
+    }
+    m_msgPanel->setText(QStringLiteral("The answers are not stored yet. Press Enter to try again."));
+}
+
+} // namespace kvd

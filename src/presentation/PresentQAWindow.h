@@ -1,0 +1,138 @@
+#pragma once
+
+#include "presentation/InstructionScreens.h"
+#include "presentation/Narration.h"
+#include "presentation/QuestionBank.h"
+#include "records/AnswerSections.h"
+
+#include <QDialog>
+#include <QList>
+
+#include <array>
+
+class QGroupBox;
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedLayout;
+
+namespace kvd {
+
+class ClientStore;
+class HelpLine;
+class NarrationPlayer;
+
+// What one on-screen test presents: the language, the 161 items of its question table and its instruction
+// screens.
+struct TestMaterial
+{
+    QString language;
+    QList<QuestionItem> items;
+    InstructionScreens instructions;
+};
+
+// frmPresentQA: the client takes the test at the keyboard. General instructions, then each section's
+// instructions, its items one at a time and a note at its end, and after item 161 a final note; every
+// instruction screen, statement and answer is narrated. The answers are written to slot CurrentRecord of the
+// client file (the new client's work slot) only after item 161; the caller counts the client.
+//
+// Keys: Enter leaves an instruction screen; on the question, Down (or Tab) goes to the first answer; on an
+// answer, Down/Right/Tab go to the next shown answer and Up/Left/Shift+Tab to the one before, and past either
+// end back to the question, which narrates the statement again; Enter or Space chooses the focused answer;
+// F10 shows the previous item. Everything else does nothing. Only Shift+Alt+F10 (the supervisor's abort,
+// which drops the client) and the end of the test close the window: Escape and the window manager's close are
+// refused. A held key repeats nothing that answers an item or leaves a screen.
+//
+// exec() is Accepted when the answers were written, Rejected after the abort.
+class PresentQAWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    // material.items must hold items 1 to 161 in order (readQuestionTable); narrationFolder is the
+    // NarrationFolder of the language.
+    PresentQAWindow(ClientStore& store, TestMaterial material, NarrationPlayer& player,
+                    const QString& narrationFolder, QWidget* parent = nullptr);
+    ~PresentQAWindow() override;
+
+    QString Language() const { return m_material.language; }
+
+    // Shows the next item (the first on the first call), with its section's instructions where a section
+    // starts; after item 161 stores the answers and closes the window.
+    void GetNextQuestion();
+    // Shows instruction screen 0 (general) to 4 (section 4) and gives it the focus.
+    void TestInstructions(int screen);
+
+    int currentItem() const;      // the item on screen, 1..161
+    int currentSection() const;   // 1..4
+    int response(int item) const; // the answer chosen for item (1..5), 0 while unanswered
+    bool SoundOn() const { return m_narration.SoundOn(); }
+    bool instructionsShowing() const { return m_screen == Screen::Instructions; }
+
+    void reject() override; // Escape: the client cannot leave the test
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    enum class Screen { Instructions, Item, Blank };
+
+    void buildUi();
+    void showScreen(Screen screen);
+    bool handleKey(QObject* watched, QKeyEvent* key);
+    bool answerKey(int index, QKeyEvent* key);
+    void leaveInstructions();
+    void questionFocused();
+    void answerFocused(int index);
+    void answerLeft(int index);
+    void moveFromAnswer(int index, int step);
+    void selectAnswer(int index);
+    void previousItem();
+    void abort();
+    void finish();
+    void closeWith(int result);
+    void parkFocus();
+    void setQuestionFocusColours(bool focused);
+    void setAnswerTextBold(int index, bool bold);
+    QString answerHelp() const;
+    int answerIndexOf(QObject* watched) const;
+    bool answerShown(int index) const;
+    const QuestionItem& item() const { return m_material.items.at(m_index); }
+
+    ClientStore& m_store;
+    TestMaterial m_material;
+    Narration m_narration;
+    bool m_spanish;
+
+    // The question cursor, the first-call and moving-back flags and the general-instructions flag.
+    int m_index = 0;
+    bool m_firstCall = true;
+    bool m_movingBack = false;
+    bool m_generalInstructions = false;
+    int m_section = 1;
+    Screen m_screen = Screen::Instructions;
+    bool m_finishing = false; // the last item is answered; the answers are being stored
+    bool m_closing = false;
+    bool m_activated = false;
+    std::array<int, ItemCount + 1> m_itemResponses{}; // ItemResponses(1..161); slot 0 unused
+
+    QWidget* m_picContainer = nullptr;
+    QStackedLayout* m_screens = nullptr;
+    QGroupBox* m_fraInstructions = nullptr;
+    QGroupBox* m_fraQuestions = nullptr;
+    QGroupBox* m_fraAnswer = nullptr;
+    QWidget* m_itemPage = nullptr;
+    QWidget* m_blankPage = nullptr;
+    QPlainTextEdit* m_txtInstructions = nullptr;
+    QPlainTextEdit* m_txtQuestion = nullptr;
+    std::array<QFrame*, QuestionItem::AnswerSlots> m_panels{};
+    std::array<QPushButton*, QuestionItem::AnswerSlots> m_buttons{};
+    std::array<QLabel*, QuestionItem::AnswerSlots> m_answerTexts{};
+    HelpLine* m_msgPanel = nullptr;
+};
+
+} // namespace kvd

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "presentation/NarrationPlayer.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <memory>
+
+class QAudioSink;
+
+namespace kvd {
+
+// The program's narration player: plays PCM WAVE files through Qt Multimedia's default audio output (on
+// Linux, PulseAudio). A clip is read into memory and handed to a new audio sink, which pulls the samples
+// while the program goes on; the next clip or stop() cuts it off.
+//
+// open() is false when the system offers no audio output at all (no sound server): Qt Multimedia then plays
+// into nothing without an error, so the presentation turns sound off instead.
+class QtNarrationPlayer final : public NarrationPlayer
+{
+public:
+    QtNarrationPlayer();
+    ~QtNarrationPlayer() override;
+    QtNarrationPlayer(const QtNarrationPlayer&) = delete;
+    QtNarrationPlayer& operator=(const QtNarrationPlayer&) = delete;
+
+    bool open() override;
+    NarrationError play(const QString& path) override;
+    void stop() override;
+    void close() override;
+
+    // How much of the current clip the device has taken so far, in microseconds; 0 until it starts and when
+    // nothing plays. For measuring how soon a clip starts.
+    qint64 playedMicroseconds() const;
+
+private:
+    std::unique_ptr<QAudioSink> m_sink;
+    QBuffer m_samples;
+};
+
+} // namespace kvd

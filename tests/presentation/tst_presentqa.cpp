@@ -1,0 +1,591 @@
+// The on-screen test window driven from the keyboard, as a client takes the test: the order of its screens,
+// the keys, the answers stored, the narration each step starts, and the ways out (only the supervisor's abort
+// and the end of the test).
+
+#include "PresentationFixture.h"
+
+#include "records/ClientStore.h"
+#include "ui/MenuChoices.h"
+
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cerrno>
+
+using kvd::MessageBox;
+using kvd::PresentQAWindow;
+using namespace kvdtest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QWidget* focus()
+{
+    return QApplication::focusWidget();
+}
+
+void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = focus();
+    QVERIFY(target);
+    QTest::keyClick(target, k, modifiers);
+}
+
+QString helpLine(QWidget* window)
+{
+    return window->findChild<QLabel*>(QStringLiteral("MsgPanel"))->text();
+}
+
+QPlainTextEdit* textBox(QWidget* window, const char* name)
+{
+    return window->findChild<QPlainTextEdit*>(QLatin1String(name));
+}
+
+QPushButton* answerButton(QWidget* window, int i)
+{
+    return window->findChild<QPushButton*>(QStringLiteral("cmdMenuChoice_%1").arg(i));
+}
+
+QList<int> shownAnswers(QWidget* window)
+{
+    QList<int> shown;
+    for (int i = 0; i < 5; ++i) {
+        if (answerButton(window, i)->isVisible())
+            shown.append(i + 1);
+    }
+    return shown;
+}
+
+const QString EnglishQuestionHelp = QStringLiteral(
+    "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous question.");
+const QString LongAnswerHelp = QStringLiteral("Press enter to select this answer. Press Tab or Arrows to "
+                                              "hear question again. Press F10 for previous question.");
+const QString ShortAnswerHelp =
+    QStringLiteral("Press enter to select this answer. Press F10 for previous question.");
+
+// The code the full run chooses for an item: every offered answer in turn.
+int chosenCode(int item, int offered)
+{
+    return 1 + (item * 7) % offered;
+}
+
+} // namespace
+
+class TestPresentQA : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PresentationFixture> m_fixture;
+    std::unique_ptr<PresentQAWindow> m_window;
+
+    void start(const QString& language = QStringLiteral("English"))
+    {
+        m_window = m_fixture->window(language);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    // From the general instructions to item 1.
+    void toFirstItem()
+    {
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        QCOMPARE(focus(), textBox(m_window.get(), "txtQuestion"));
+    }
+    // From the question on screen: the answer of that code, chosen with Down arrows and Enter (or Space).
+    void answer(int code, Qt::Key choose = Qt::Key_Return)
+    {
+        focusAnswer(code);
+        key(choose);
+    }
+    void focusAnswer(int code)
+    {
+        QCOMPARE(focus(), textBox(m_window.get(), "txtQuestion"));
+        const QList<int> shown = shownAnswers(m_window.get());
+        QVERIFY(shown.contains(code));
+        for (int i = 0; i <= shown.indexOf(code); ++i)
+            key(Qt::Key_Down);
+        QCOMPARE(focus(), answerButton(m_window.get(), code - 1));
+    }
+    // Answers with code 1 up to (not including) item, leaving section instructions with Enter.
+    void answerUpTo(int item)
+    {
+        while (m_window->currentItem() < item) {
+            if (m_window->instructionsShowing())
+                key(Qt::Key_Return);
+            answer(1);
+        }
+        if (m_window->instructionsShowing())
+            key(Qt::Key_Return);
+        QCOMPARE(m_window->currentItem(), item);
+    }
+    void verifyClientFileUnchanged()
+    {
+        QCOMPARE(readFile(m_fixture->program.clientFile()), m_fixture->fileBefore);
+        QCOMPARE(m_fixture->store().RecordCount, 2);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        resetProgramState();
+        m_fixture = std::make_unique<PresentationFixture>();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_fixture.reset();
+    }
+
+    // General instructions, section 1, then item 1 with its question highlighted and narrated.
+    void beginsWithTheInstructions()
+    {
+        start();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Question Presentation"));
+        auto* instructions = textBox(m_window.get(), "txtInstructions");
+        QCOMPARE(focus(), instructions);
+        QVERIFY(instructions->toPlainText().startsWith(
+            QStringLiteral("\n This questionnaire measures truthfulness.")));
+        QCOMPARE(helpLine(m_window.get()), QStringLiteral("When ready press Enter to continue."));
+        QVERIFY(!m_window->findChild<QGroupBox*>(QStringLiteral("fraQuestions"))->isVisible());
+        key(Qt::Key_Down); // other keys do nothing
+        key(Qt::Key_F10);
+        QCOMPARE(focus(), instructions);
+
+        key(Qt::Key_Return);
+        QVERIFY(instructions->toPlainText().startsWith(
+            QStringLiteral("\nSection 1\n\n Answer the following statements TRUE or FALSE.")));
+        QVERIFY(instructions->toPlainText().endsWith(QStringLiteral("\n Press Enter to begin.")));
+        key(Qt::Key_Return);
+
+        auto* question = textBox(m_window.get(), "txtQuestion");
+        QCOMPARE(focus(), question);
+        QCOMPARE(question->toPlainText(), QStringLiteral("1. Statement 1"));
+        QCOMPARE(question->palette().color(QPalette::Base), QColor(Qt::cyan));
+        QCOMPARE(question->palette().color(QPalette::Text), QColor(Qt::black));
+        QCOMPARE(helpLine(m_window.get()), EnglishQuestionHelp);
+        QCOMPARE(shownAnswers(m_window.get()), (QList<int>{1, 2}));
+        QCOMPARE(m_fixture->narration().played(),
+                 (QStringList{QStringLiteral("Inst0.wav"), QStringLiteral("Inst1.wav"),
+                              QStringLiteral("Q1.wav")}));
+
+        key(Qt::Key_Down);
+        QCOMPARE(focus(), answerButton(m_window.get(), 0));
+        QCOMPARE(question->palette().color(QPalette::Base), QColor(Qt::blue));
+        QCOMPARE(kvd::menuPanelColor(m_window.get(), 0), QColor(0, 255, 255));
+        QVERIFY(m_window->findChild<QLabel*>(QStringLiteral("txtButtonText_0"))->font().bold());
+        QCOMPARE(helpLine(m_window.get()), LongAnswerHelp);
+        QCOMPARE(answerButton(m_window.get(), 0)->accessibleName(), QStringLiteral("True"));
+    }
+
+    // Moving among the answers: each clip cuts off the one before, and every return to the question replays
+    // the statement.
+    void narrationFollowsTheFocus()
+    {
+        start();
+        toFirstItem();
+        m_fixture->narration().clear();
+        key(Qt::Key_Down); // answer 1
+        key(Qt::Key_Tab);  // answer 2
+        key(Qt::Key_Down); // past the last answer: the question
+        key(Qt::Key_Up);   // nothing on the question
+        key(Qt::Key_Tab);  // answer 1
+        key(Qt::Key_Up);   // back to the question
+        key(Qt::Key_Down);
+        key(Qt::Key_Right);
+        key(Qt::Key_Left);
+        key(Qt::Key_Backtab);
+        QCOMPARE(focus(), textBox(m_window.get(), "txtQuestion"));
+        QCOMPARE(m_fixture->narration().played(),
+                 (QStringList{u"Q1A1.wav"_s, u"Q1A2.wav"_s, u"Q1.wav"_s, u"Q1A1.wav"_s, u"Q1.wav"_s,
+                              u"Q1A1.wav"_s, u"Q1A2.wav"_s, u"Q1A1.wav"_s, u"Q1.wav"_s}));
+        // Every clip was started on a stopped device.
+        const QStringList calls = m_fixture->narration().calls;
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            if (calls.at(i).startsWith(QStringLiteral("play ")))
+                QCOMPARE(calls.value(i - 1), QStringLiteral("stop"));
+        }
+    }
+
+    // Each section opens with its instructions and its clip, each of sections 1 to 3 ends with a note.
+    void sectionsOpenWithInstructionsAndEndWithANote()
+    {
+        start();
+        toFirstItem();
+        const QList<std::tuple<int, QString, QString>> starts = {
+            {89, QStringLiteral("Section 2"), QStringLiteral("Inst2.wav")},
+            {127, QStringLiteral("Section 3"), QStringLiteral("Inst3.wav")},
+            {146, QStringLiteral("Section 4"), QStringLiteral("Inst2.wav")},
+        };
+        for (const auto& [first, heading, clip] : starts) {
+            answerUpTo(first - 1);
+            MessageBox::takeShown();
+            focusAnswer(2);
+            m_fixture->narration().clear();
+            key(Qt::Key_Return);
+            const auto notes = MessageBox::takeShown();
+            QCOMPARE(notes.size(), 1);
+            QCOMPARE(notes[0].title, QStringLiteral("Presentation Note"));
+            QCOMPARE(notes[0].text,
+                     QStringLiteral("You have completed this part of the test. Press Enter to continue."));
+            QCOMPARE(notes[0].icon, MessageBox::NoIcon);
+            QVERIFY(m_window->instructionsShowing());
+            QCOMPARE(m_window->currentItem(), first);
+            QCOMPARE(m_window->response(first - 1), 2);
+            QVERIFY(textBox(m_window.get(), "txtInstructions")
+                        ->toPlainText()
+                        .startsWith(u'\n' + heading + u'\n'));
+            QCOMPARE(m_fixture->narration().played(), QStringList{clip});
+            QCOMPARE(m_fixture->narration().calls.first(),
+                     QStringLiteral("stop")); // the note cut off the answer
+            key(Qt::Key_Return);
+            QCOMPARE(textBox(m_window.get(), "txtQuestion")->toPlainText(),
+                     QStringLiteral("%1. Statement %1").arg(first));
+            QCOMPARE(m_window->currentSection(), kvd::sectionOfItem(first));
+        }
+    }
+
+    // F10 shows the item before with its answer kept; only stepping back onto 146 brings instructions again.
+    void previousItem_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("instructions");
+        QTest::newRow("item 50") << 50 << false;
+        QTest::newRow("item 90") << 90 << false;
+        QTest::newRow("item 147") << 147 << true;
+        QTest::newRow("item 2") << 2 << false;
+    }
+    void previousItem()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, instructions);
+        start();
+        toFirstItem();
+        answerUpTo(item);
+        m_fixture->narration().clear();
+        key(Qt::Key_Down); // F10 works from an answer too
+        key(Qt::Key_F10);
+        QCOMPARE(m_window->currentItem(), item - 1);
+        QCOMPARE(m_window->response(item - 1), 1);
+        QCOMPARE(m_window->instructionsShowing(), instructions);
+        if (instructions) {
+            QCOMPARE(m_fixture->narration().played().mid(1), QStringList{QStringLiteral("Inst2.wav")});
+            key(Qt::Key_F10); // not while instructions show
+            QCOMPARE(m_window->currentItem(), item - 1);
+            key(Qt::Key_Return);
+        }
+        QCOMPARE(m_fixture->narration().played().last(), QStringLiteral("Q%1.wav").arg(item - 1));
+        QCOMPARE(textBox(m_window.get(), "txtQuestion")->toPlainText(),
+                 QStringLiteral("%1. Statement %1").arg(item - 1));
+        answer(2);
+        QCOMPARE(m_window->response(item - 1), 2);
+        QCOMPARE(m_window->currentItem(), item);
+        QVERIFY(!m_window->instructionsShowing());
+    }
+
+    void f10OnTheFirstItemChangesNothing()
+    {
+        start();
+        toFirstItem();
+        key(Qt::Key_F10);
+        QCOMPARE(m_window->currentItem(), 1);
+        QCOMPARE(focus(), textBox(m_window.get(), "txtQuestion"));
+    }
+
+    // A full run from the keyboard: every stored digit is the answer chosen, written only after item 161.
+    void fullRunStoresTheChosenAnswers()
+    {
+        start();
+        QElapsedTimer timer;
+        timer.start();
+        toFirstItem();
+        QString expected;
+        for (int item = 1; item <= kvd::ItemCount; ++item) {
+            if (m_window->instructionsShowing())
+                key(Qt::Key_Return);
+            QCOMPARE(m_window->currentItem(), item);
+            const int code = chosenCode(item, int(shownAnswers(m_window.get()).size()));
+            expected += QString::number(code);
+            answer(code, item % 2 ? Qt::Key_Return : Qt::Key_Space);
+            if (item < kvd::ItemCount)
+                QCOMPARE(readFile(m_fixture->program.clientFile()), m_fixture->fileBefore);
+        }
+        qInfo("A keyboard run of 161 items took %lld ms", qlonglong(timer.elapsed()));
+        QCOMPARE(m_window->result(), int(QDialog::Accepted));
+        QVERIFY(!m_window->isVisible());
+        const auto notes = MessageBox::takeShown();
+        QCOMPARE(notes.size(), 4);
+        QCOMPARE(notes.last().text,
+                 QStringLiteral("You have completed the test. Thank you for your participation.\n\n"
+                                "Press Enter to continue."));
+        const QByteArray file = readFile(m_fixture->program.clientFile());
+        QCOMPARE(file.size(), 3 * kvd::ClientRecord::Size);
+        QCOMPARE(file.left(2 * kvd::ClientRecord::Size), m_fixture->fileBefore);
+        const kvd::ClientRecord stored = kvd::ClientRecord::fromBytes(recordOf(file, 3));
+        QCOMPARE(stored.get(kvd::Field::Answers), expected);
+        QCOMPARE(stored.trimmed(kvd::Field::Name), QStringLiteral("Ann Lee"));
+        QCOMPARE(m_fixture->store().RecordCount, 2); // the workflow counts the client
+        QCOMPARE(m_fixture->narration().calls.last(), QStringLiteral("close"));
+    }
+
+    // Shift+Alt+F10 on any screen drops the client and stores nothing.
+    void abortFromAnyScreen_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("general instructions") << 0;
+        QTest::newRow("section instructions") << 1;
+        QTest::newRow("question") << 2;
+        QTest::newRow("answer") << 3;
+        QTest::newRow("section 2 instructions") << 4;
+        QTest::newRow("answers not stored") << 5;
+    }
+    void abortFromAnyScreen()
+    {
+        QFETCH(int, screen);
+        start();
+        if (screen >= 1)
+            key(Qt::Key_Return);
+        if (screen >= 2)
+            key(Qt::Key_Return);
+        if (screen == 3)
+            key(Qt::Key_Down);
+        if (screen == 4) {
+            answerUpTo(88);
+            answer(1);
+            QVERIFY(m_window->instructionsShowing());
+        }
+        if (screen == 5) {
+            answerUpTo(161);
+            m_fixture->store().setFileCalls({[](int, const void*, size_t, off_t) -> ssize_t {
+                                                 errno = ENOSPC;
+                                                 return -1;
+                                             },
+                                             {}});
+            MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
+            answer(1);
+            QVERIFY(m_window->isVisible());
+        }
+        key(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+        QCOMPARE(m_window->result(), int(QDialog::Rejected));
+        QVERIFY(!m_window->isVisible());
+        verifyClientFileUnchanged();
+        QCOMPARE(m_fixture->store().CurrentRecord, 1);
+        QCOMPARE(m_fixture->store().slot(3).bytes(), kvd::ClientRecord().bytes());
+    }
+
+    // Escape and the window manager's close (Alt+F4, the title bar) leave the client in the test.
+    void clientCannotCloseTheWindow()
+    {
+        start();
+        key(Qt::Key_Escape);
+        QVERIFY(!m_window->close());
+        key(Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(m_window->isVisible());
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        key(Qt::Key_Escape);
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isVisible());
+        answer(2);
+        QCOMPARE(m_window->response(1), 2);
+        QCOMPARE(m_window->currentItem(), 2);
+        verifyClientFileUnchanged();
+    }
+
+    // A held key or a key arriving while the screen changes never answers an item the client has not seen:
+    // only the answer whose button has the focus is stored.
+    void repeatedAndStaleKeysAnswerNothing()
+    {
+        start();
+        toFirstItem();
+        answerUpTo(10);
+        key(Qt::Key_Down);
+        QPushButton* first = answerButton(m_window.get(), 0);
+        // Held Enter: the first press answers, the repeats do nothing.
+        QTest::sendKeyEvent(QTest::KeyAction::Press, first, Qt::Key_Return, QString(), Qt::NoModifier);
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(focus(), &repeat);
+        }
+        QCOMPARE(m_window->response(10), 1);
+        QCOMPARE(m_window->response(11), 0);
+        QCOMPARE(m_window->currentItem(), 11);
+
+        // Keys typed ahead and still on their way to the answer button they were meant for, while the next
+        // item and, at 88, a note and the section-2 instructions come up.
+        key(Qt::Key_Down);
+        for (int i = 0; i < 2; ++i)
+            QCoreApplication::postEvent(first,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(m_window->response(11), 1);
+        QCOMPARE(m_window->response(12), 0);
+        QCOMPARE(focus(), textBox(m_window.get(), "txtQuestion"));
+        answerUpTo(88);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QPushButton* second = answerButton(m_window.get(), 1);
+        QCOMPARE(focus(), second);
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::postEvent(second,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+        QCoreApplication::postEvent(second, new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(m_window->response(88), 2);
+        QVERIFY(m_window->instructionsShowing());
+        key(Qt::Key_Return);
+        QCOMPARE(m_window->currentItem(), 89);
+        QCOMPARE(m_window->response(89), 0);
+        // Held Enter does not leave an instruction screen either.
+        QCOMPARE(MessageBox::takeShown().size(), 1);
+    }
+
+    // Without a sound device the test runs silently, with the short answer help line.
+    void noSoundDevice()
+    {
+        m_fixture->narration().deviceAvailable = false;
+        start();
+        toFirstItem();
+        key(Qt::Key_Down);
+        QVERIFY(!m_window->SoundOn());
+        QCOMPARE(helpLine(m_window.get()), ShortAnswerHelp);
+        QCOMPARE(m_fixture->narration().played(), QStringList());
+    }
+
+    // Missing clips and device trouble are passed over in silence; other failures are shown once per clip.
+    void soundFailures()
+    {
+        QFile::remove(
+            QDir(m_fixture->clipFolder(QStringLiteral("English"))).filePath(QStringLiteral("Q1A1.wav")));
+        m_fixture->narration().failures.insert(
+            QStringLiteral("Q1A2.wav"), kvd::NarrationError::make(kvd::NarrationError::DeviceUnavailable,
+                                                                  QStringLiteral("Device unavailable")));
+        m_fixture->narration().failures.insert(
+            QStringLiteral("Q1.wav"), kvd::NarrationError::make(kvd::NarrationError::InvalidFormat,
+                                                                QStringLiteral("Invalid file format")));
+        start();
+        toFirstItem();
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        QVERIFY(!m_fixture->narration().played().contains(QStringLiteral("Q1A1.wav")));
+        QVERIFY(m_fixture->narration().played().contains(QStringLiteral("Q1A2.wav")));
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].title, QStringLiteral("Sound Error"));
+        QCOMPARE(shown[0].text, QStringLiteral("Error 321:Invalid file format"));
+        QCOMPARE(shown[0].icon, MessageBox::Critical);
+        QCOMPARE(m_window->currentItem(), 1); // the test goes on
+        QVERIFY(m_window->SoundOn());
+    }
+
+    // Answers 3 to 5 are offered only where given, and each keeps its position.
+    void offeredAnswersKeepTheirPositions_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::addColumn<int>("choice");
+        QTest::newRow("two") << QStringList{u"Yes"_s, u"No"_s, u""_s, u""_s, u""_s} << QList<int>{1, 2} << 2;
+        QTest::newRow("five") << QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s, u"E"_s}
+                              << QList<int>{1, 2, 3, 4, 5} << 4;
+        QTest::newRow("1, 2 and 5") << QStringList{u"A"_s, u"B"_s, u""_s, u""_s, u"E"_s}
+                                    << QList<int>{1, 2, 5} << 5;
+        QTest::newRow("blank answer 3")
+            << QStringList{u"A"_s, u"B"_s, u"  "_s, u"D"_s, u""_s} << QList<int>{1, 2, 4} << 4;
+    }
+    void offeredAnswersKeepTheirPositions()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QList<int>, shown);
+        QFETCH(int, choice);
+        QList<QuestionRow> rows = sampleTable();
+        rows[0].answers = answers;
+        m_fixture->addLanguage(QStringLiteral("English"), rows);
+        start();
+        toFirstItem();
+        QCOMPARE(shownAnswers(m_window.get()), shown);
+        answer(choice);
+        QCOMPARE(m_window->response(1), choice);
+    }
+
+    void spanishTextsAndCaptions()
+    {
+        m_fixture->addLanguage(QStringLiteral("Spanish"), sampleTable(true));
+        start(QStringLiteral("Spanish"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Presentación de preguntas"));
+        QCOMPARE(m_window->findChild<QGroupBox*>(QStringLiteral("fraAnswer"))->title(),
+                 QStringLiteral("Choose Answer"));
+        auto* instructions = textBox(m_window.get(), "txtInstructions");
+        QVERIFY(instructions->toPlainText().startsWith(QStringLiteral(
+            "Instrucciones\n     Varias oraciones que aparecen en este cuaderno son de carácter íntimo.")));
+        QVERIFY(
+            instructions->toPlainText().endsWith(QStringLiteral("Oprima la tecla «Enter» para comenzar.")));
+        QCOMPARE(helpLine(m_window.get()), QStringLiteral("Oprima la tecla «Enter» para seguir."));
+        key(Qt::Key_Return);
+        QVERIFY(instructions->toPlainText().startsWith(
+            QStringLiteral("Sección 1\n\nLas oraciones de esta sección deben contestarse con «Cierto» o")));
+        key(Qt::Key_Return);
+        QCOMPARE(helpLine(m_window.get()),
+                 QStringLiteral(
+                     "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. "
+                     "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior."));
+        QCOMPARE(textBox(m_window.get(), "txtQuestion")->toPlainText(), QStringLiteral("1. Oración 1"));
+        key(Qt::Key_Down);
+        QCOMPARE(helpLine(m_window.get()), LongAnswerHelp); // no Spanish form
+        QCOMPARE(m_fixture->narration().playedPaths.last(),
+                 QDir(m_fixture->clipFolder(QStringLiteral("Spanish"))).filePath(QStringLiteral("Q1A1.wav")));
+        key(Qt::Key_Up);
+        answerUpTo(88);
+        answer(1);
+        QVERIFY(instructions->toPlainText().startsWith(
+            QStringLiteral("Sección 2\n\nCalifíquese a sí mismo según las oraciones siguientes.\n\n"
+                           "            1. casi nunca o nunca\n")));
+        answerUpTo(161);
+        answer(1);
+        const auto notes = MessageBox::takeShown();
+        QCOMPARE(notes.size(), 4);
+        QCOMPARE(notes.first().title, QStringLiteral("Nota de Presentación"));
+        QCOMPARE(notes.first().text,
+                 QStringLiteral(
+                     "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir."));
+        QCOMPARE(notes.last().text,
+                 QStringLiteral("Usted ha terminado la prueba. Se le agradece su participación.\n\n"
+                                "Oprima la tecla «Enter» para terminar."));
+        QCOMPARE(m_window->result(), int(QDialog::Accepted));
+    }
+
+    // A client file that cannot be written keeps the answers on screen until it can.
+    void answersKeptUntilTheyCanBeWritten()
+    {
+        start();
+        toFirstItem();
+        answerUpTo(161);
+        m_fixture->store().setFileCalls({[](int, const void*, size_t, off_t) -> ssize_t {
+                                             errno = ENOSPC;
+                                             return -1;
+                                         },
+                                         {}});
+        MessageBox::takeShown();
+        MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Retry, MessageBox::Cancel});
+        answer(3);
+        auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[1].title, QStringLiteral("Client Not Saved"));
+        QCOMPARE(shown[1].buttons, MessageBox::Buttons(MessageBox::Retry | MessageBox::Cancel));
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(helpLine(m_window.get()),
+                 QStringLiteral("The answers are not stored yet. Press Enter to try again."));
+        verifyClientFileUnchanged();
+        key(Qt::Key_Down); // nothing but Enter
+        m_fixture->store().setFileCalls({});
+        key(Qt::Key_Return);
+        QCOMPARE(m_window->result(), int(QDialog::Accepted));
+        const kvd::ClientRecord stored =
+            kvd::ClientRecord::fromBytes(recordOf(readFile(m_fixture->program.clientFile()), 3));
+        QCOMPARE(stored.answer(161), QChar(u'3'));
+    }
+};
+
+QTEST_MAIN(TestPresentQA)
+#include "tst_presentqa.moc"
