@@ -1,11 +1,11 @@
 #include "app/SelectEntryMethod.h"
 
-#include "app/SecretCode.h"
 #include "core/ProgramTitle.h"
 #include "entry/ClientEntryWorkflow.h"
 #include "records/ClientStore.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
+#include "ui/SecretCode.h"
 #include "ui/WindowHelpers.h"
 
 #include <QGroupBox>
