@@ -4,12 +4,13 @@
 #include "print/SystemPrinter.h"
 #include "ui/FolderPicker.h"
 #include "ui/NumLock.h"
+#include "ui/SaveFilePicker.h"
 
 namespace kvd {
 
 SystemDevices::SystemDevices()
     : m_numLock(createNumLockKey()), m_clock(createSystemClock()), m_printer(createSystemPrinterDevice()),
-      m_folderPicker(createFolderPicker())
+      m_folderPicker(createFolderPicker()), m_saveFilePicker(createSaveFilePicker())
 {
 }
 
@@ -17,7 +18,7 @@ SystemDevices::~SystemDevices() = default;
 
 Devices SystemDevices::devices() const
 {
-    return {*m_numLock, *m_clock, *m_printer, *m_folderPicker};
+    return {*m_numLock, *m_clock, *m_printer, *m_folderPicker, *m_saveFilePicker};
 }
 
 } // namespace kvd

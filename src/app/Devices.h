@@ -8,16 +8,19 @@ class Clock;
 class FolderPicker;
 class NumLockKey;
 class PrinterDevice;
+class SaveFilePicker;
 
-// What the windows reach outside the program: the keyboard's Num Lock key, the clock, the default printer and
-// the folder dialog. main() hands the real ones (SystemDevices) to the main window, which passes them on to
-// the windows it opens; tests hand in doubles. Whoever made them keeps them alive as long as the windows.
+// What the windows reach outside the program: the keyboard's Num Lock key, the clock, the default printer,
+// the folder dialog and the save dialog. main() hands the real ones (SystemDevices) to the main window, which
+// passes them on to the windows it opens; tests hand in doubles. Whoever made them keeps them alive as long
+// as the windows.
 struct Devices
 {
     NumLockKey& numLock;
     Clock& clock;
     PrinterDevice& printer;
     FolderPicker& folderPicker;
+    SaveFilePicker& saveFilePicker;
 };
 
 // The real devices of the computer the program runs on.
@@ -36,6 +39,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<PrinterDevice> m_printer;
     std::unique_ptr<FolderPicker> m_folderPicker;
+    std::unique_ptr<SaveFilePicker> m_saveFilePicker;
 };
 
 } // namespace kvd
