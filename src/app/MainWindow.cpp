@@ -10,6 +10,7 @@
 #include "core/ProgramState.h"
 #include "core/ProgramTitle.h"
 #include "entry/ClientEntryWorkflow.h"
+#include "supervisor/SupervisorOptionsWindow.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
 #include "ui/NumLock.h"
@@ -405,7 +406,18 @@ void MainWindow::runSupervisorWorkflow()
 {
     m_menuActive = false;
     m_menuFrame->hide();
-    notAvailableYet();
+    {
+        // The verification of keyed answers comes with the response-grid windows.
+        const auto verifyData = [](QWidget* parent) {
+            MessageBox::show(parent, QString(ProgramTitle),
+                             QStringLiteral("Verifying keyed answers is not available yet."),
+                             MessageBox::Information);
+        };
+        SupervisorOptionsWindow window(m_state.store, programFolder(),
+                                       SupervisorDevices{m_devices.printer, m_devices.saveFilePicker},
+                                       verifyData, this);
+        window.exec();
+    }
     returnFromWorkflow(SupervisorOptions);
 }
 
@@ -422,13 +434,6 @@ void MainWindow::returnFromWorkflow(int startedFrom)
     if (!button->isEnabled())
         button = m_menu->button(AddNewClient);
     button->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::notAvailableYet()
-{
-    MessageBox::show(this, QString(ProgramTitle),
-                     QStringLiteral("This part of the program is not available yet."),
-                     MessageBox::Information);
 }
 
 void MainWindow::selectDrive()

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/SelectEntryMethod.h"
 #include "entry/ClientInfoForm.h"
+#include "supervisor/SupervisorOptionsWindow.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 
 using kvd::MessageBox;
 
@@ -280,6 +282,31 @@ private Q_SLOTS:
         QVERIFY(script.unexpected().isEmpty());
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), before);
         QVERIFY(MessageBox::takeShown().isEmpty());
+        QVERIFY(m_window->menuActive());
+    }
+
+    // Names deleted in the supervisor options show scrambled in the list once the main menu is back.
+    void supervisorOptionsReturnToTheRebuiltList()
+    {
+        start({QStringLiteral("Ann"), QStringLiteral("Bob")});
+        MessageBox::presetAnswers({MessageBox::Yes});
+        kvdtest::ModalScript script;
+        script.then([](QWidget* options) {
+            options->findChild<QTabWidget*>(QStringLiteral("sstSupervisorOperations"))
+                ->setCurrentIndex(kvd::SupervisorOptionsWindow::DeleteNamesTab);
+            pressButton(options, kvd::SupervisorOptionsWindow::ExecuteSelection);
+        });
+        QTest::keyClick(button(kvd::MainWindow::SupervisorOptions), Qt::Key_Return);
+
+        QCOMPARE(script.seen(), QStringList{QStringLiteral("frmSupervisorOptions")});
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(list()->count(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QString text = list()->item(row)->text();
+            QVERIFY2(text.startsWith(QString::number(row + 1) + u'-') && text.size() == 27, qPrintable(text));
+            QVERIFY(!text.contains(QStringLiteral("Ann")) && !text.contains(QStringLiteral("Bob")));
+        }
+        QCOMPARE(MessageBox::takeShown().size(), 2); // the warning and the closing message
         QVERIFY(m_window->menuActive());
     }
 
