@@ -5,12 +5,14 @@
 #include "print/SystemPrinter.h"
 #include "ui/FolderPicker.h"
 #include "ui/NumLock.h"
+#include "ui/SaveFilePicker.h"
 
 namespace kvd {
 
 SystemDevices::SystemDevices()
     : m_numLock(createNumLockKey()), m_clock(createSystemClock()), m_printer(createSystemPrinterDevice()),
-      m_folderPicker(createFolderPicker()), m_narration(std::make_unique<QtNarrationPlayer>())
+      m_folderPicker(createFolderPicker()), m_saveFilePicker(createSaveFilePicker()),
+      m_narration(std::make_unique<QtNarrationPlayer>())
 {
 }
 
@@ -18,7 +20,7 @@ SystemDevices::~SystemDevices() = default;
 
 Devices SystemDevices::devices() const
 {
-    return {*m_numLock, *m_clock, *m_printer, *m_folderPicker, *m_narration};
+    return {*m_numLock, *m_clock, *m_printer, *m_folderPicker, *m_saveFilePicker, *m_narration};
 }
 
 } // namespace kvd

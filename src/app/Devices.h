@@ -9,9 +9,10 @@ class FolderPicker;
 class NarrationPlayer;
 class NumLockKey;
 class PrinterDevice;
+class SaveFilePicker;
 
 // What the windows reach outside the program: the keyboard's Num Lock key, the clock, the default printer,
-// the folder dialog and the sound device that speaks the on-screen test. main() hands the real ones
+// the folder and save dialogs and the sound device that speaks the on-screen test. main() hands the real ones
 // (SystemDevices) to the main window, which passes them on to the windows it opens; tests hand in doubles.
 // Whoever made them keeps them alive as long as the windows.
 struct Devices
@@ -20,6 +21,7 @@ struct Devices
     Clock& clock;
     PrinterDevice& printer;
     FolderPicker& folderPicker;
+    SaveFilePicker& saveFilePicker;
     NarrationPlayer& narration;
 };
 
@@ -39,6 +41,7 @@ private:
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<PrinterDevice> m_printer;
     std::unique_ptr<FolderPicker> m_folderPicker;
+    std::unique_ptr<SaveFilePicker> m_saveFilePicker;
     std::unique_ptr<NarrationPlayer> m_narration;
 };
 

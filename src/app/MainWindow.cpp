@@ -11,6 +11,8 @@
 #include "core/ProgramTitle.h"
 #include "entry/ClientEntryWorkflow.h"
 #include "paperentry/ResponseGridForm.h"
+#include "paperentry/VerifyForm.h"
+#include "supervisor/SupervisorOptionsWindow.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
 #include "ui/NumLock.h"
@@ -404,7 +406,16 @@ void MainWindow::runSupervisorWorkflow()
 {
     m_menuActive = false;
     m_menuFrame->hide();
-    notAvailableYet();
+    {
+        const auto verifyData = [this](QWidget* parent) {
+            VerifyForm verify(m_state.store, parent);
+            verify.exec();
+        };
+        SupervisorOptionsWindow window(m_state.store, programFolder(),
+                                       SupervisorDevices{m_devices.printer, m_devices.saveFilePicker},
+                                       verifyData, this);
+        window.exec();
+    }
     returnFromWorkflow(SupervisorOptions);
 }
 
@@ -421,13 +432,6 @@ void MainWindow::returnFromWorkflow(int startedFrom)
     if (!button->isEnabled())
         button = m_menu->button(AddNewClient);
     button->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::notAvailableYet()
-{
-    MessageBox::show(this, QString(ProgramTitle),
-                     QStringLiteral("This part of the program is not available yet."),
-                     MessageBox::Information);
 }
 
 void MainWindow::selectDrive()

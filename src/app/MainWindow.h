@@ -77,7 +77,6 @@ private:
     void togglePrintDOS();
     void showAbout();
     void keepNumLock();
-    void notAvailableYet();
 
     ProgramState& m_state;
     KvdSettings m_settings;

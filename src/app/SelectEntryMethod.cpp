@@ -1,6 +1,5 @@
 #include "app/SelectEntryMethod.h"
 
-#include "app/SecretCode.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/ProgramTitle.h"
@@ -9,6 +8,7 @@
 #include "presentation/OnScreenTest.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
+#include "ui/SecretCode.h"
 #include "ui/WindowHelpers.h"
 
 #include <QGroupBox>

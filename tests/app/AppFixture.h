@@ -7,6 +7,7 @@
 #include "RecordingNarrationPlayer.h"
 #include "RecordingPrinter.h"
 #include "ScriptedFolderPicker.h"
+#include "ScriptedSaveFilePicker.h"
 #include "TestClients.h"
 #include "TestSupport.h"
 #include "app/AboutWindow.h"
@@ -67,17 +68,18 @@ inline void resetProgramState()
     kvd::MessageBox::resetTestState();
 }
 
-// A test double for every device of the program. The folder dialog answers as if cancelled until given
-// answers.
+// A test double for every device of the program. The folder and save dialogs answer as if cancelled until
+// given answers.
 struct DeviceDoubles
 {
     FakeNumLockKey numLock;
     FixedClock clock;
     RecordingPrinter printer;
     ScriptedFolderPicker folders;
+    ScriptedSaveFilePicker saveFiles;
     RecordingNarrationPlayer narration;
 
-    kvd::Devices devices() { return {numLock, clock, printer, folders, narration}; }
+    kvd::Devices devices() { return {numLock, clock, printer, folders, saveFiles, narration}; }
 };
 
 // The splash of window tests: every reveal and hold step a millisecond.

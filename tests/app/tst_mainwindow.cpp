@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/SelectEntryMethod.h"
 #include "entry/ClientInfoForm.h"
+#include "supervisor/SupervisorOptionsWindow.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 
 using kvd::MessageBox;
 
@@ -286,6 +288,57 @@ private Q_SLOTS:
         QVERIFY(script.unexpected().isEmpty());
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), before);
         QVERIFY(MessageBox::takeShown().isEmpty());
+        QVERIFY(m_window->menuActive());
+    }
+
+    // Names deleted in the supervisor options show scrambled in the list once the main menu is back.
+    void supervisorOptionsReturnToTheRebuiltList()
+    {
+        start({QStringLiteral("Ann"), QStringLiteral("Bob")});
+        MessageBox::presetAnswers({MessageBox::Yes});
+        kvdtest::ModalScript script;
+        script.then([](QWidget* options) {
+            options->findChild<QTabWidget*>(QStringLiteral("sstSupervisorOperations"))
+                ->setCurrentIndex(kvd::SupervisorOptionsWindow::DeleteNamesTab);
+            pressButton(options, kvd::SupervisorOptionsWindow::ExecuteSelection);
+        });
+        QTest::keyClick(button(kvd::MainWindow::SupervisorOptions), Qt::Key_Return);
+
+        QCOMPARE(script.seen(), QStringList{QStringLiteral("frmSupervisorOptions")});
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(list()->count(), 2);
+        for (int row = 0; row < 2; ++row) {
+            const QString text = list()->item(row)->text();
+            QVERIFY2(text.startsWith(QString::number(row + 1) + u'-') && text.size() == 27, qPrintable(text));
+            QVERIFY(!text.contains(QStringLiteral("Ann")) && !text.contains(QStringLiteral("Bob")));
+        }
+        QCOMPARE(MessageBox::takeShown().size(), 2); // the warning and the closing message
+        QVERIFY(m_window->menuActive());
+    }
+
+    // The Verify Data tab opens the verification of the current client's keyed answers; cancelled, nothing
+    // is written.
+    void supervisorOptionsVerifyTheCurrentClient()
+    {
+        start({QStringLiteral("Ann"), QStringLiteral("Bob")});
+        const QByteArray before = kvdtest::readFile(m_fixture->clientFile());
+        kvdtest::ModalScript script;
+        script
+            .then([](QWidget* options) {
+                options->findChild<QTabWidget*>(QStringLiteral("sstSupervisorOperations"))
+                    ->setCurrentIndex(kvd::SupervisorOptionsWindow::VerifyDataTab);
+                pressButton(options, kvd::SupervisorOptionsWindow::ExecuteSelection);
+            })
+            .then([](QWidget* verify) {
+                QTest::mouseClick(verify->findChild<QPushButton*>(QStringLiteral("cmdCancel")),
+                                  Qt::LeftButton);
+            });
+        QTest::keyClick(button(kvd::MainWindow::SupervisorOptions), Qt::Key_Return);
+
+        QCOMPARE(script.seen(),
+                 (QStringList{QStringLiteral("frmSupervisorOptions"), QStringLiteral("frmVerify")}));
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), before);
         QVERIFY(m_window->menuActive());
     }
 

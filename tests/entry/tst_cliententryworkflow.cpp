@@ -2,8 +2,8 @@
 // or left at each window; the client file and the store afterwards.
 
 #include "../app/EntryTyping.h"
-#include "../app/ModalScript.h"
 #include "EntryFixture.h"
+#include "ModalScript.h"
 #include "entry/ClientEntryWorkflow.h"
 
 using kvd::ClientEntryWorkflow;

@@ -2,7 +2,7 @@
 // cancelled without the client file, and what they do with short, damaged or unreadable data.
 
 #include "../app/EntryTyping.h"
-#include "../app/ModalScript.h"
+#include "ModalScript.h"
 #include "PaperFixture.h"
 #include "paperentry/ResponseGridForm.h"
 #include "ui/FieldEntry.h"

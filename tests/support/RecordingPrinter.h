@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace kvdtest {
@@ -32,11 +33,17 @@ public:
     static inline const QString EndError = QStringLiteral("the job was cancelled");
 
     void failWith(Failure failure) { m_failure = failure; }
+    // Runs before the default printer is looked up, with the number of that look-up (1 for the first):
+    // a test may make the printer fail from a given report on, or act as the user would meanwhile.
+    std::function<void(int opening)> beforeOpen;
     // Every report begun on this printer, the last one last.
     const QList<Job>& jobs() const { return m_jobs; }
 
     std::unique_ptr<kvd::ReportPrinter> openDefault() override
     {
+        ++m_openings;
+        if (beforeOpen)
+            beforeOpen(m_openings);
         if (m_failure == Failure::NoDefaultPrinter)
             return nullptr;
         return std::make_unique<Printer>(*this);
@@ -76,6 +83,7 @@ private:
 
     Failure m_failure = Failure::None;
     QList<Job> m_jobs;
+    int m_openings = 0;
 };
 
 } // namespace kvdtest

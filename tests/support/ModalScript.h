@@ -3,12 +3,14 @@
 // Plays the user's part in a chain of modal windows: each step runs once against the next modal window that
 // appears, in order. A window counts once, even when a later window of the chain is built at the same
 // address. A modal window that appears when no step is left is closed (rejected) and named in unexpected(),
-// so a wrong chain fails the test instead of hanging it.
+// so a wrong chain fails the test instead of hanging it. A progress window (QProgressDialog) asks nothing of
+// the user and is passed over.
 
 #include <QApplication>
 #include <QDialog>
 #include <QList>
 #include <QObject>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -52,7 +54,8 @@ private:
                 dialog->reject();
             return;
         }
-        if (!modal || !modal->isVisible() || modal->property(SeenMark).toBool())
+        if (!modal || !modal->isVisible() || modal->property(SeenMark).toBool() ||
+            qobject_cast<QProgressDialog*>(modal))
             return;
         modal->setProperty(SeenMark, true);
         if (m_steps.isEmpty()) {

@@ -1,4 +1,4 @@
-#include "app/InputBox.h"
+#include "ui/InputBox.h"
 
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"

@@ -1,17 +1,36 @@
-#include "AppFixture.h"
 #include "ModalScript.h"
-#include "app/InputBox.h"
-#include "app/SecretCode.h"
+#include "TestSupport.h"
+#include "ui/InputBox.h"
 #include "ui/MenuChoices.h"
+#include "ui/MessageBox.h"
+#include "ui/SecretCode.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
 
 using kvd::InputBox;
 using kvd::MessageBox;
 
 namespace {
+
+// A program folder of its own, whose kvd.ini holds the secret code.
+struct ProgramFolder
+{
+    QTemporaryDir root;
+
+    ProgramFolder() { qputenv("KVD_PROGRAM_DIR", QFile::encodeName(root.path())); }
+    void writeIni(const QString& text) const
+    {
+        kvdtest::writeFile(root.filePath(QStringLiteral("kvd.ini")), text.toLatin1());
+    }
+};
 
 QLineEdit* field(QWidget* box)
 {
@@ -50,13 +69,14 @@ class TestInputBox : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<kvdtest::ProgramFixture> m_fixture;
+    std::unique_ptr<ProgramFolder> m_fixture;
 
 private Q_SLOTS:
     void init()
     {
-        kvdtest::resetProgramState();
-        m_fixture = std::make_unique<kvdtest::ProgramFixture>();
+        MessageBox::setTestMode(true);
+        MessageBox::resetTestState();
+        m_fixture = std::make_unique<ProgramFolder>();
     }
     void cleanup() { m_fixture.reset(); }
 

@@ -1,9 +1,9 @@
-#include "app/SecretCode.h"
+#include "ui/SecretCode.h"
 
-#include "app/InputBox.h"
 #include "core/KvdSettings.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "ui/InputBox.h"
 #include "ui/MessageBox.h"
 
 namespace kvd {

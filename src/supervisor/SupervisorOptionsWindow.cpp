@@ -1,0 +1,347 @@
+#include "supervisor/SupervisorOptionsWindow.h"
+
+#include "records/ClientStore.h"
+#include "supervisor/ClientReportWindow.h"
+#include "supervisor/DelNames.h"
+#include "supervisor/PrintSelectedWindow.h"
+#include "supervisor/ReportRun.h"
+#include "ui/HelpLine.h"
+#include "ui/MenuChoices.h"
+#include "ui/MessageBox.h"
+#include "ui/SecretCode.h"
+#include "ui/WindowHelpers.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kvd {
+
+namespace {
+
+struct ChoiceEntry
+{
+    const char* caption;
+    const char* help;
+};
+
+constexpr ChoiceEntry ChoiceEntries[] = {
+    {"Execute Selection", "Perform the selected operation."},
+    {"Go to Main Menu", "Close the Utilities window returning to the Main Menu."},
+};
+
+constexpr const char* PrintOptionCaptions[] = {
+    "Print above current client's report",
+    "Select and print multiple clients' reports",
+    "Print all clients' reports",
+};
+
+const QString VerifyComment = QStringLiteral(
+    "This option gives you the opportunity to re-enter the client's responses from the answer sheet.  After "
+    "you enter the responses, any differences from what was just entered and what was previously saved will "
+    "be "
+    "reported.  This gives you the opportunity to correct any errors.");
+
+const QString DeleteComment = QStringLiteral(
+    "This option will delete the Inmate's Name and Number from the data disk.  USE WITH CAUTION!  Once the "
+    "inmate name and number has been deleted from this data disk, it CANNOT be retrieved.");
+
+void setBold(QWidget* widget, bool bold)
+{
+    QFont font = widget->font();
+    if (font.bold() == bold)
+        return;
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+QLabel* commentLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+SupervisorOptionsWindow::SupervisorOptionsWindow(ClientStore& store, const QString& programFolder,
+                                                 const SupervisorDevices& devices,
+                                                 VerifyDataAction verifyData, QWidget* parent)
+    : QDialog(parent), m_store(store), m_programFolder(programFolder), m_devices(devices),
+      m_verifyData(std::move(verifyData))
+{
+    setObjectName(QStringLiteral("frmSupervisorOptions"));
+    setWindowTitle(QStringLiteral("Supervisor Options"));
+    // A client must be current for the report and the verification; the first one is when none is.
+    if (m_store.RecordCount > 0 && (m_store.CurrentRecord < 1 || m_store.CurrentRecord > m_store.RecordCount))
+        m_store.CurrentRecord = 1;
+    buildUi();
+    showCurrentName();
+}
+
+void SupervisorOptionsWindow::buildUi()
+{
+    m_msgPanel = createMsgPanel(this);
+
+    auto* frCurrentClient = new QGroupBox(QStringLiteral("Current Client"), this);
+    frCurrentClient->setObjectName(QStringLiteral("frCurrentClient"));
+    m_lblNameDisplay = new QLabel(frCurrentClient);
+    m_lblNameDisplay->setObjectName(QStringLiteral("lblNameDisplay"));
+    m_lblNameDisplay->setTextFormat(Qt::PlainText);
+    auto* currentLayout = new QVBoxLayout(frCurrentClient);
+    currentLayout->addWidget(m_lblNameDisplay);
+
+    auto* frControls = new QFrame(this);
+    frControls->setObjectName(QStringLiteral("frControls"));
+    m_menu = new MenuChoices(this, m_msgPanel, GoToMainMenu);
+
+    m_tabPanel = new QFrame(frControls);
+    m_tabPanel->setObjectName(QStringLiteral("sspMenuChoice_%1").arg(TabPanel));
+    m_tabPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_tabPanel->setAutoFillBackground(true);
+    m_tabs = new QTabWidget(m_tabPanel);
+    m_tabs->setObjectName(QStringLiteral("sstSupervisorOperations"));
+    m_tabs->setAutoFillBackground(true);
+    m_tabs->addTab(buildReportsTab(), QStringLiteral("&Reports"));
+    m_tabs->addTab(buildVerifyTab(), QStringLiteral("&Verify Data"));
+    m_tabs->addTab(buildDeleteTab(), QStringLiteral("&Delete Names"));
+    m_tabs->tabBar()->installEventFilter(this);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &SupervisorOptionsWindow::onTabChanged);
+    auto* panelLayout = new QVBoxLayout(m_tabPanel);
+    panelLayout->setContentsMargins(5, 5, 5, 5);
+    panelLayout->addWidget(m_tabs);
+    setTabPanelLit(false);
+
+    auto* buttons = new QHBoxLayout;
+    for (int i = ExecuteSelection; i <= GoToMainMenu; ++i) {
+        m_menu->addChoice(i, QString::fromLatin1(ChoiceEntries[i].caption),
+                          QString::fromLatin1(ChoiceEntries[i].help), frControls);
+        buttons->addWidget(m_menu->panel(i));
+    }
+    connect(m_menu, &MenuChoices::chosen, this, &SupervisorOptionsWindow::onChoice);
+
+    auto* controls = new QVBoxLayout(frControls);
+    controls->addWidget(m_tabPanel);
+    controls->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frCurrentClient);
+    layout->addWidget(frControls, 1);
+    layout->addWidget(m_msgPanel);
+    setMinimumSize(620, 460);
+
+    setTabOrder(m_tabs->tabBar(), m_printOption[0]);
+    setTabOrder(m_printOption[0], m_printOption[1]);
+    setTabOrder(m_printOption[1], m_printOption[2]);
+    setTabOrder(m_printOption[2], m_chkPrintSummaryPage);
+    setTabOrder(m_chkPrintSummaryPage, m_chkDeleteIDNumber);
+    setTabOrder(m_chkDeleteIDNumber, m_menu->button(ExecuteSelection));
+    setTabOrder(m_menu->button(ExecuteSelection), m_menu->button(GoToMainMenu));
+}
+
+QWidget* SupervisorOptionsWindow::buildReportsTab()
+{
+    auto* tab = new QWidget;
+    auto* frame = new QGroupBox(QStringLiteral("Choose Report Option"), tab);
+    frame->setObjectName(QStringLiteral("fraPrintOption"));
+    auto* options = new QVBoxLayout(frame);
+    for (int i = CurrentClientReport; i <= AllClientsReports; ++i) {
+        auto* option = new QRadioButton(QString::fromLatin1(PrintOptionCaptions[i]), frame);
+        option->setObjectName(QStringLiteral("optPrintOption_%1").arg(i));
+        option->installEventFilter(this);
+        connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                m_lastPrintOption = i;
+        });
+        options->addWidget(option);
+        m_printOption[i] = option;
+    }
+    m_printOption[m_lastPrintOption]->setChecked(true);
+
+    m_chkPrintSummaryPage = new QCheckBox(QStringLiteral("One-page summary report"), tab);
+    m_chkPrintSummaryPage->setObjectName(QStringLiteral("chkPrintSummaryPage"));
+    m_chkPrintSummaryPage->installEventFilter(this);
+    connect(m_chkPrintSummaryPage, &QCheckBox::toggled, this, [this](bool on) {
+        m_printSummary = on;
+        setBold(m_chkPrintSummaryPage, on);
+    });
+
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(frame);
+    layout->addWidget(m_chkPrintSummaryPage);
+    layout->addStretch();
+    return tab;
+}
+
+QWidget* SupervisorOptionsWindow::buildVerifyTab()
+{
+    auto* tab = new QWidget;
+    auto* frame = new QGroupBox(QStringLiteral("Option Comments"), tab);
+    frame->setObjectName(QStringLiteral("fraVerifyComments"));
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->addWidget(commentLabel(VerifyComment, frame));
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(frame);
+    layout->addStretch();
+    return tab;
+}
+
+QWidget* SupervisorOptionsWindow::buildDeleteTab()
+{
+    auto* tab = new QWidget;
+    auto* frame = new QGroupBox(QStringLiteral("Option Comments"), tab);
+    frame->setObjectName(QStringLiteral("fraDeleteComments"));
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->addWidget(commentLabel(DeleteComment, frame));
+    m_chkDeleteIDNumber = new QCheckBox(QStringLiteral("Also delete ID Number"), tab);
+    m_chkDeleteIDNumber->setObjectName(QStringLiteral("chkDeleteIDNumber"));
+    // Ticked from the start, so that the deletion does what the warning above it says.
+    m_chkDeleteIDNumber->setChecked(true);
+    m_chkDeleteIDNumber->installEventFilter(this);
+    auto* layout = new QVBoxLayout(tab);
+    layout->addWidget(frame);
+    layout->addWidget(m_chkDeleteIDNumber);
+    layout->addStretch();
+    return tab;
+}
+
+void SupervisorOptionsWindow::setPrintSummary(bool on)
+{
+    m_chkPrintSummaryPage->setChecked(on);
+    m_printSummary = on;
+}
+
+void SupervisorOptionsWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_menu->reset();
+    setTabPanelLit(m_tabs->tabBar()->hasFocus());
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    if (!(windowState() & Qt::WindowMaximized))
+        CenterWindow(this);
+    m_menu->button(ExecuteSelection)->setFocus(Qt::OtherFocusReason);
+}
+
+bool SupervisorOptionsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool focusIn = event->type() == QEvent::FocusIn;
+    if (focusIn || event->type() == QEvent::FocusOut) {
+        if (watched == m_tabs->tabBar())
+            setTabPanelLit(focusIn);
+        else if (auto* widget = qobject_cast<QWidget*>(watched))
+            setBold(widget, focusIn); // the option buttons and check boxes
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void SupervisorOptionsWindow::setTabPanelLit(bool lit)
+{
+    QPalette palette = m_tabPanel->palette();
+    palette.setColor(QPalette::Window, lit ? focusedFrameColor() : normalFrameColor());
+    m_tabPanel->setPalette(palette);
+}
+
+void SupervisorOptionsWindow::showCurrentName()
+{
+    m_lblNameDisplay->setText(m_store.RecordCount > 0 ? m_store.current().trimmed(Field::Name) : QString());
+}
+
+void SupervisorOptionsWindow::onTabChanged(int index)
+{
+    if (index == m_lastTab)
+        return;
+    m_lastTab = index;
+    switch (index) {
+    case ReportsTab:
+        showCurrentName();
+        m_printOption[m_lastPrintOption]->setChecked(true);
+        break;
+    case VerifyDataTab:
+        showCurrentName();
+        break;
+    case DeleteNamesTab:
+        m_lblNameDisplay->setText(QStringLiteral("All Clients"));
+        break;
+    default:
+        break;
+    }
+}
+
+void SupervisorOptionsWindow::onChoice(int index)
+{
+    if (index == ExecuteSelection) {
+        executeSelection();
+        accept();
+    } else if (index == GoToMainMenu) {
+        reject();
+    }
+}
+
+bool SupervisorOptionsWindow::databaseEmpty(const QString& title)
+{
+    if (m_store.RecordCount > 0)
+        return false;
+    MessageBox::show(this, title, QStringLiteral("Database empty.\nThere are no clients on this data disk."),
+                     MessageBox::Information);
+    return true;
+}
+
+void SupervisorOptionsWindow::executeSelection()
+{
+    switch (m_tabs->currentIndex()) {
+    case ReportsTab:
+        runReports();
+        break;
+    case VerifyDataTab:
+        if (!databaseEmpty(QStringLiteral("Verify Data")) && m_verifyData)
+            m_verifyData(this);
+        break;
+    case DeleteNamesTab:
+        if (!databaseEmpty(QStringLiteral("Delete Names")))
+            DelNames(this, m_store, m_programFolder, m_chkDeleteIDNumber->isChecked());
+        break;
+    default:
+        break;
+    }
+}
+
+void SupervisorOptionsWindow::runReports()
+{
+    if (databaseEmpty(QStringLiteral("Print Report")) || !AskSecretCode(this))
+        return;
+    const ReportSetup setup{m_store, m_programFolder, m_devices.printer, m_printSummary};
+    switch (m_lastPrintOption) {
+    case CurrentClientReport: {
+        ClientReportWindow report(setup, m_devices.saveFilePicker, this);
+        report.exec();
+        break;
+    }
+    case SelectedClientsReports: {
+        PrintSelectedWindow select(setup, this);
+        select.exec();
+        break;
+    }
+    case AllClientsReports: {
+        QList<int> everyClient;
+        for (int i = 1; i <= m_store.RecordCount; ++i)
+            everyClient.append(i);
+        PrintClientReports(this, setup, everyClient);
+        m_store.CurrentRecord = 1;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace kvd

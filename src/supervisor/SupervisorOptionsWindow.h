@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QRadioButton;
+class QTabWidget;
+
+namespace kvd {
+
+class ClientStore;
+class HelpLine;
+class MenuChoices;
+class PrinterDevice;
+class SaveFilePicker;
+
+// The devices the supervisor's windows reach: the default printer and the save dialog.
+struct SupervisorDevices
+{
+    PrinterDevice& printer;
+    SaveFilePicker& saveFilePicker;
+};
+
+// Runs the verification of the current client's keyed answers, in a window over parent.
+using VerifyDataAction = std::function<void(QWidget* parent)>;
+
+// "Supervisor Options": three tabs of supervisor utilities and two menu buttons. "Execute Selection" acts on
+// the tab shown, then the window closes; "Go to Main Menu" only closes it.
+// - Reports: after the secret code, the current client's report on screen (ClientReportWindow), the reports
+//   of chosen clients (PrintSelectedWindow) or of every client (then CurrentRecord is 1 again), with the
+//   one-page summary when it is ticked.
+// - Verify Data: the verification action for the current client.
+// - Delete Names: DelNames, with the inmate numbers when "Also delete ID Number" is ticked.
+// With no client on the data disk each tab only says so, under its own title.
+class SupervisorOptionsWindow : public QDialog
+{
+    Q_OBJECT
+    Q_PROPERTY(bool PrintSummary READ printSummary WRITE setPrintSummary)
+public:
+    enum Choice { ExecuteSelection = 0, GoToMainMenu = 1 };
+    enum Tab { ReportsTab = 0, VerifyDataTab = 1, DeleteNamesTab = 2 };
+    enum PrintOption { CurrentClientReport = 0, SelectedClientsReports = 1, AllClientsReports = 2 };
+    // The panel round the tab control, lit while the tabs have the focus.
+    static constexpr int TabPanel = 2;
+
+    // The devices must outlive the window.
+    SupervisorOptionsWindow(ClientStore& store, const QString& programFolder,
+                            const SupervisorDevices& devices, VerifyDataAction verifyData,
+                            QWidget* parent = nullptr);
+
+    // The state of the summary check box: add the one-page summary to the reports printed from here.
+    bool printSummary() const { return m_printSummary; }
+    void setPrintSummary(bool on);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    QWidget* buildReportsTab();
+    QWidget* buildVerifyTab();
+    QWidget* buildDeleteTab();
+    void onTabChanged(int index);
+    void onChoice(int index);
+    void executeSelection();
+    void runReports();
+    bool databaseEmpty(const QString& title);
+    void showCurrentName();
+    void setTabPanelLit(bool lit);
+
+    ClientStore& m_store;
+    QString m_programFolder;
+    SupervisorDevices m_devices;
+    VerifyDataAction m_verifyData;
+    bool m_printSummary = false;
+    int m_lastTab = ReportsTab;
+    int m_lastPrintOption = CurrentClientReport;
+    MenuChoices* m_menu = nullptr;
+    QFrame* m_tabPanel = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    QRadioButton* m_printOption[3] = {};
+    QCheckBox* m_chkPrintSummaryPage = nullptr;
+    QCheckBox* m_chkDeleteIDNumber = nullptr;
+    QLabel* m_lblNameDisplay = nullptr;
+    HelpLine* m_msgPanel = nullptr;
+    bool m_loaded = false;
+};
+
+} // namespace kvd
