@@ -5,6 +5,7 @@
 
 #include "../app/AppFixture.h"
 #include "TestClients.h"
+#include "WindowDriving.h"
 #include "entry/EntryMode.h"
 #include "ui/FieldEntry.h"
 
@@ -42,22 +43,6 @@ inline kvd::EntryMode modeOf(bool edit, bool scan)
     return edit ? kvd::EntryMode::Edit : scan ? kvd::EntryMode::ScanReview : kvd::EntryMode::Add;
 }
 
-// Shows the window, waits until it is active and lets its opening steps run.
-inline bool showActive(QWidget* window)
-{
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        return false;
-    QCoreApplication::processEvents();
-    return true;
-}
-
-inline QWidget* focused()
-{
-    return QApplication::focusWidget();
-}
-
 // Keys go to the control that has the focus, as they would from the keyboard.
 inline void typeText(const QString& text)
 {
@@ -81,15 +66,6 @@ inline void pressEnter()
 inline QString helpLine(QWidget* window)
 {
     return window->findChild<QLabel*>(QStringLiteral("MsgPanel"))->text();
-}
-
-// The boxes shown since the last call, as "title|text".
-inline QStringList shownMessages()
-{
-    QStringList result;
-    for (const kvd::MessageBox::Shown& shown : kvd::MessageBox::takeShown())
-        result << shown.title + u'|' + shown.text;
-    return result;
 }
 
 } // namespace kvdtest

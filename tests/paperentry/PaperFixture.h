@@ -6,6 +6,7 @@
 #include "QuestionTables.h"
 #include "TestClients.h"
 #include "TestSupport.h"
+#include "WindowDriving.h"
 #include "records/ClientStore.h"
 #include "records/Schema.h"
 #include "ui/MessageBox.h"
@@ -68,30 +69,6 @@ inline void resetMessages()
 {
     kvd::MessageBox::setTestMode(true);
     kvd::MessageBox::resetTestState();
-}
-
-// The boxes shown since the last call, as "title|text".
-inline QStringList shownMessages()
-{
-    QStringList result;
-    for (const kvd::MessageBox::Shown& shown : kvd::MessageBox::takeShown())
-        result << shown.title + u'|' + shown.text;
-    return result;
-}
-
-inline bool showActive(QWidget* window)
-{
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
-        return false;
-    QCoreApplication::processEvents();
-    return true;
-}
-
-inline QWidget* focused()
-{
-    return QApplication::focusWidget();
 }
 
 // Types each character into whatever has the focus, as the supervisor's keystrokes arrive.
