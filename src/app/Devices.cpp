@@ -1,8 +1,12 @@
 #include "app/Devices.h"
 
 #include "core/Clock.h"
+#include "core/KvdSettings.h"
+#include "core/ProgramFolder.h"
+#include "core/ProgramState.h"
 #include "presentation/QtNarrationPlayer.h"
 #include "print/SystemPrinter.h"
+#include "scanner/ScannerSource.h"
 #include "ui/FolderPicker.h"
 #include "ui/NumLock.h"
 #include "ui/SaveFilePicker.h"
@@ -12,7 +16,9 @@ namespace kvd {
 SystemDevices::SystemDevices()
     : m_numLock(createNumLockKey()), m_clock(createSystemClock()), m_printer(createSystemPrinterDevice()),
       m_folderPicker(createFolderPicker()), m_saveFilePicker(createSaveFilePicker()),
-      m_narration(std::make_unique<QtNarrationPlayer>())
+      m_narration(std::make_unique<QtNarrationPlayer>()),
+      m_scanner(createScannerSource(KvdSettings(programFile(QString(SettingsFileName))).scannerDevice(),
+                                    programFolder()))
 {
 }
 
@@ -20,7 +26,7 @@ SystemDevices::~SystemDevices() = default;
 
 Devices SystemDevices::devices() const
 {
-    return {*m_numLock, *m_clock, *m_printer, *m_folderPicker, *m_saveFilePicker, *m_narration};
+    return {*m_numLock, *m_clock, *m_printer, *m_folderPicker, *m_saveFilePicker, *m_narration, *m_scanner};
 }
 
 } // namespace kvd

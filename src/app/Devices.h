@@ -10,9 +10,11 @@ class NarrationPlayer;
 class NumLockKey;
 class PrinterDevice;
 class SaveFilePicker;
+class ScannerSource;
 
 // What the windows reach outside the program: the keyboard's Num Lock key, the clock, the default printer,
-// the folder and save dialogs and the sound device that speaks the on-screen test. main() hands the real ones
+// the folder and save dialogs, the sound device that speaks the on-screen test and the source of scanned
+// answer sheets. main() hands the real ones
 // (SystemDevices) to the main window, which passes them on to the windows it opens; tests hand in doubles.
 // Whoever made them keeps them alive as long as the windows.
 struct Devices
@@ -23,6 +25,7 @@ struct Devices
     FolderPicker& folderPicker;
     SaveFilePicker& saveFilePicker;
     NarrationPlayer& narration;
+    ScannerSource& scanner;
 };
 
 // The real devices of the computer the program runs on.
@@ -43,6 +46,7 @@ private:
     std::unique_ptr<FolderPicker> m_folderPicker;
     std::unique_ptr<SaveFilePicker> m_saveFilePicker;
     std::unique_ptr<NarrationPlayer> m_narration;
+    std::unique_ptr<ScannerSource> m_scanner;
 };
 
 } // namespace kvd

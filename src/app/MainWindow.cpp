@@ -396,7 +396,8 @@ void MainWindow::runAddWorkflow()
     m_menuActive = false;
     m_menuFrame->hide();
     {
-        SelectEntryMethodWindow window(m_state, m_devices.narration, m_devices.clock.today(), this);
+        SelectEntryMethodWindow window(m_state, m_devices.narration, m_devices.clock.today(),
+                                       &m_devices.scanner, this);
         window.exec();
     }
     returnFromWorkflow(AddNewClient);

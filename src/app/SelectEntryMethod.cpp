@@ -6,6 +6,8 @@
 #include "entry/ClientEntryWorkflow.h"
 #include "paperentry/ResponseGridForm.h"
 #include "presentation/OnScreenTest.h"
+#include "scanner/ScannerSource.h"
+#include "scanning/ScanSettingsWindow.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
 #include "ui/SecretCode.h"
@@ -52,8 +54,8 @@ QString notAvailableText(bool clientBegun, const char* what)
 } // namespace
 
 SelectEntryMethodWindow::SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration,
-                                                 const QDate& today, QWidget* parent)
-    : QDialog(parent), m_state(state), m_narration(narration), m_today(today)
+                                                 const QDate& today, ScannerSource* scanner, QWidget* parent)
+    : QDialog(parent), m_state(state), m_narration(narration), m_scanner(scanner), m_today(today)
 {
     setObjectName(QStringLiteral("frmSelectEntryMethod"));
     setWindowTitle(QStringLiteral("Entry Method"));
@@ -79,7 +81,7 @@ void SelectEntryMethodWindow::buildUi()
     }
     connect(m_menu, &MenuChoices::chosen, this, &SelectEntryMethodWindow::onChoice);
 
-    // Scanning needs the scanner layer, which the program does not have yet: no scanner, no scanning.
+    // Scanning is offered once the scanner source has been found available (see showEvent).
     m_menu->button(ScanAnswerSheet)->setEnabled(false);
     m_menu->button(ReviewScannedSheets)->setEnabled(false);
     m_menu->panel(ReviewScannedSheets)->hide();
@@ -113,6 +115,23 @@ void SelectEntryMethodWindow::showEvent(QShowEvent* event)
     if (!(windowState() & Qt::WindowMaximized))
         CenterWindow(this);
     m_menu->button(AdministerTest)->setFocus(Qt::OtherFocusReason);
+    // Looking for a scanner may take seconds (network scanners are asked too): the window stays usable.
+    if (m_scanner)
+        checkAvailableLater(*m_scanner, this, [this](const std::optional<ScanError>& unavailable) {
+            onScannerChecked(unavailable);
+        });
+}
+
+// No scanner (or no image folder) just leaves scanning disabled; any other failure is reported as well.
+void SelectEntryMethodWindow::onScannerChecked(const std::optional<ScanError>& unavailable)
+{
+    m_menu->button(ScanAnswerSheet)->setEnabled(!unavailable);
+    if (unavailable && unavailable->number != int(ScanStatus::Invalid))
+        MessageBox::show(this, QStringLiteral("Program Error"),
+                         m_scanner->description() + u'\n' + QString::number(unavailable->number) + u'\n' +
+                             unavailable->text,
+                         MessageBox::Critical);
+    Q_EMIT scannerChecked(!unavailable);
 }
 
 void SelectEntryMethodWindow::onChoice(int index)
@@ -163,7 +182,12 @@ void SelectEntryMethodWindow::runPaperChain()
 
 void SelectEntryMethodWindow::runScanChain()
 {
-    runLaterStep(LaterStep::ScanBatch);
+    m_methodArea->setCurrentWidget(m_frBlank);
+    ScanSettingsWindow settings(m_state.scanSettings, programFile(QString(ScanSettingsFileName)),
+                                ScanSettingsWindow::batchMaximumFor(m_state.store.RecordCount), this);
+    settings.exec();
+    if (!settings.cancelled())
+        runLaterStep(LaterStep::ScanBatch);
 }
 
 // The language, then, once the client is at the keyboard, the test; true when the answers were stored.

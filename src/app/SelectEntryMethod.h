@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDialog>
 
+#include <optional>
+
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -13,6 +15,8 @@ namespace kvd {
 class HelpLine;
 class MenuChoices;
 class NarrationPlayer;
+class ScannerSource;
+struct ScanError;
 struct ProgramState;
 
 // The first window of "Add New Client": the supervisor chooses how the new client's answers are collected
@@ -32,9 +36,13 @@ public:
     };
 
     // The window works on the state's client store and question database; narration speaks the on-screen
-    // test. today dates the new client.
+    // test. today dates the new client. "Scan Answer Sheet" is offered once scanner (when given) has been
+    // found available, which is checked off the GUI thread when the window is first shown.
     SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration, const QDate& today,
-                            QWidget* parent = nullptr);
+                            ScannerSource* scanner = nullptr, QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    void scannerChecked(bool available); // the check of the scanner source has ended
 
 protected:
     // The steps of the chains after client information and court history: the language choice and the
@@ -53,11 +61,13 @@ private:
     void runOnScreenChain();
     void runPaperChain();
     void runScanChain();
+    void onScannerChecked(const std::optional<ScanError>& unavailable);
     bool runClientEntry(LaterStep answers);
     bool runTestPresentation();
 
     ProgramState& m_state;
     NarrationPlayer& m_narration;
+    ScannerSource* m_scanner;
     QDate m_today;
     MenuChoices* m_menu = nullptr;
     QGroupBox* m_fraSelectMethod = nullptr;

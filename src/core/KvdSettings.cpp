@@ -99,4 +99,9 @@ QString KvdSettings::secretCode() const
     return value.isEmpty() ? QStringLiteral("K") : value.left(1).toUpper();
 }
 
+QString KvdSettings::scannerDevice() const
+{
+    return m_ini.readString(u"Scanner", u"Device", QString()).trimmed();
+}
+
 } // namespace kvd

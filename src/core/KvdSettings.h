@@ -26,6 +26,9 @@ public:
     // [Settings] SecretCode: its first character upper-cased, "K" when missing or empty.
     QString secretCode() const;
 
+    // [Scanner] Device: where answer sheets are scanned from, blanks around it removed; empty when missing.
+    QString scannerDevice() const;
+
     QString lastError() const { return m_ini.lastError(); }
 
 private:

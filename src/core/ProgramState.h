@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ScanSettings.h"
 #include "records/ClientStore.h"
 #include "records/Database.h"
 
@@ -16,6 +17,7 @@ struct ProgramState
     QString FilePath; // data folder text as kvd.ini holds it
     QString SndPath;  // narration folder text
     bool PrintDOS = true;
+    ScanSettings scanSettings; // the batch scan settings last confirmed (kvdtest.ini)
     Database questionDb{QStringLiteral("kvd-questions")};
     Database scannedDb{QStringLiteral("kvd-scanned-clients")};
 };

@@ -3,6 +3,7 @@
 // A throw-away program folder with both databases, kvd.ini and a data folder, for tests of the windows.
 
 #include "FakeNumLockKey.h"
+#include "FakeScannerSource.h"
 #include "FixedClock.h"
 #include "RecordingNarrationPlayer.h"
 #include "RecordingPrinter.h"
@@ -78,8 +79,9 @@ struct DeviceDoubles
     ScriptedFolderPicker folders;
     ScriptedSaveFilePicker saveFiles;
     RecordingNarrationPlayer narration;
+    FakeScannerSource scanner;
 
-    kvd::Devices devices() { return {numLock, clock, printer, folders, saveFiles, narration}; }
+    kvd::Devices devices() { return {numLock, clock, printer, folders, saveFiles, narration, scanner}; }
 };
 
 // The splash of window tests: every reveal and hold step a millisecond.

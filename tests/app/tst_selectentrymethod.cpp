@@ -2,6 +2,7 @@
 #include "../presentation/PresentationFixture.h"
 #include "AppFixture.h"
 #include "EntryTyping.h"
+#include "FakeScannerSource.h"
 #include "ModalScript.h"
 #include "app/SelectEntryMethod.h"
 #include "records/ClientStore.h"
@@ -13,12 +14,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using kvd::Field;
 using kvd::MessageBox;
 using kvd::SelectEntryMethodWindow;
 
 using namespace kvdtest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -116,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(button(&window, 2)->text(), QStringLiteral("Scan Answer Sheet"));
         QCOMPARE(button(&window, 4)->text(), QStringLiteral("Cancel New Client Entry"));
 
-        // No scanner layer yet: scanning is offered but not usable, the review is not offered at all.
+        // Without a scanner source scanning is offered but not usable; the review is not offered at all.
         QVERIFY(!button(&window, 2)->isEnabled());
         QVERIFY(!button(&window, 3)->isVisible());
         button(&window, 1)->setFocus();
@@ -125,6 +128,78 @@ private Q_SLOTS:
         press(&window, 2);
         QVERIFY(window.isVisible());
         QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    // "Scan Answer Sheet" follows the scanner source's check; only an unexpected failure is reported.
+    void scanningFollowsTheScannerSource_data()
+    {
+        QTest::addColumn<int>("status"); // 0: available
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("available") << 0 << QString();
+        QTest::newRow("no scanner") << int(kvd::ScanStatus::Invalid) << QString();
+        QTest::newRow("scanner busy") << int(kvd::ScanStatus::DeviceBusy)
+                                      << u"Program Error|the test scanner\n3\nThe scanner is busy."_s;
+    }
+    void scanningFollowsTheScannerSource()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        kvdtest::FakeScannerSource scanner;
+        scanner.unavailable =
+            status == 0 ? std::nullopt : std::optional<kvd::ScanError>({status, u"The scanner is busy."_s});
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(),
+                                       &scanner);
+        QSignalSpy checked(&window, &SelectEntryMethodWindow::scannerChecked);
+        window.show();
+        QVERIFY(checked.wait());
+        QCOMPARE(checked.first().first().toBool(), status == 0);
+        QCOMPARE(button(&window, 2)->isEnabled(), status == 0);
+        QCOMPARE(scanner.checks.load(), 1);
+        QStringList shown;
+        for (const MessageBox::Shown& box : MessageBox::takeShown())
+            shown << box.title + u'|' + box.text;
+        QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
+    }
+
+    // The scan chain asks for the batch settings first; a cancelled settings window ends it.
+    void scanChainConfirmsTheBatchSettings_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("settings confirmed") << true;
+        QTest::newRow("settings cancelled") << false;
+    }
+    void scanChainConfirmsTheBatchSettings()
+    {
+        QFETCH(bool, confirm);
+        kvdtest::FakeScannerSource scanner;
+        scanner.unavailable.reset();
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(),
+                                       &scanner);
+        QSignalSpy checked(&window, &SelectEntryMethodWindow::scannerChecked);
+        window.show();
+        QVERIFY(checked.wait());
+
+        QString label;
+        kvdtest::ModalScript script;
+        script.then([confirm, &label](QWidget* settings) {
+            label = settings->findChild<QLabel*>(u"lblInfo"_s)->text();
+            settings->findChild<QLineEdit*>(u"txtNumberToScan"_s)->setText(u"4"_s);
+            press(settings, confirm ? 0 : 1);
+        });
+        press(&window, SelectEntryMethodWindow::ScanAnswerSheet);
+        QVERIFY(script.finished());
+        QCOMPARE(script.seen(), QStringList{u"frmScanSettings"_s});
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(label, u"&Number of tests to scan (1 minimum, 48 maximum)"_s);
+        QVERIFY(!window.isVisible());
+
+        const QString ini = m_fixture->programFile("kvdtest.ini");
+        QCOMPARE(QFile::exists(ini), confirm);
+        QCOMPARE(m_fixture->state.scanSettings.NumberInBatch, confirm ? 4 : 10);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), confirm ? 1 : 0); // the batch itself is not part of the program yet
+        verifyNothingStored();
     }
 
     void cancelClosesAndStoresNothing_data()

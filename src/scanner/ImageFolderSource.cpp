@@ -1,0 +1,105 @@
+#include "ImageFolderSource.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <utility>
+
+namespace kvd {
+namespace {
+
+const QString DoneFolder = QStringLiteral("done");
+
+bool isImageName(const QString& name)
+{
+    static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    return formats.contains(QFileInfo(name).suffix().toLower().toLatin1());
+}
+
+} // namespace
+
+ImageFolderSource::ImageFolderSource(QString folder) : m_folder(std::move(folder)) {}
+
+QString ImageFolderSource::description() const
+{
+    return QStringLiteral("the image folder %1").arg(QDir::toNativeSeparators(m_folder));
+}
+
+ScanError ImageFolderSource::error(ScanStatus status, const QString& text) const
+{
+    return ScanError{int(status), text};
+}
+
+std::optional<ScanError> ImageFolderSource::checkAvailable()
+{
+    const QFileInfo info(m_folder);
+    if (m_folder.isEmpty() || !info.isDir())
+        return error(ScanStatus::Invalid,
+                     QStringLiteral("The image folder \"%1\" for scanned answer sheets does "
+                                    "not exist.")
+                         .arg(QDir::toNativeSeparators(m_folder)));
+    if (!info.isReadable() || !info.isWritable())
+        return error(ScanStatus::AccessDenied,
+                     QStringLiteral("The image folder \"%1\" for scanned answer sheets cannot be read and "
+                                    "written.")
+                         .arg(QDir::toNativeSeparators(m_folder)));
+    return std::nullopt;
+}
+
+QString ImageFolderSource::nextFile() const
+{
+    const QStringList names =
+        QDir(m_folder).entryList(QDir::Files | QDir::Readable | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
+        if (isImageName(name) && !m_taken.contains(name))
+            return name;
+    }
+    return {};
+}
+
+std::optional<ScanError> ImageFolderSource::moveToDone(const QString& name)
+{
+    QDir folder(m_folder);
+    if (!folder.mkpath(DoneFolder))
+        return error(ScanStatus::IoError,
+                     QStringLiteral("The folder \"%1\" for sheets already read cannot be made in %2.")
+                         .arg(DoneFolder, description()));
+    const QFileInfo info(name);
+    QString target = DoneFolder + u'/' + name;
+    for (int n = 2; folder.exists(target); ++n)
+        target =
+            DoneFolder + u'/' + info.completeBaseName() + QStringLiteral(" (%1).").arg(n) + info.suffix();
+    if (!folder.rename(name, target))
+        return error(ScanStatus::IoError, QStringLiteral("The sheet \"%1\" of %2 cannot be moved to \"%3\".")
+                                              .arg(name, description(), DoneFolder));
+    return std::nullopt;
+}
+
+ScanResult ImageFolderSource::acquirePage()
+{
+    if (const auto unavailable = checkAvailable())
+        return ScanResult::failure(*unavailable);
+    const QString name = nextFile();
+    if (name.isEmpty())
+        return ScanResult::failure(
+            error(ScanStatus::NoDocuments,
+                  QStringLiteral("There is no answer sheet left to read in %1.").arg(description())));
+
+    QImageReader reader(QDir(m_folder).filePath(name));
+    const QImage image = reader.read();
+    // Taken either way: a sheet is never handed out twice, and an unreadable one must not stop the batch.
+    const std::optional<ScanError> moveError = moveToDone(name);
+    if (moveError)
+        m_taken.insert(name);
+    if (image.isNull())
+        return ScanResult::failure(
+            error(ScanStatus::IoError, QStringLiteral("The sheet \"%1\" of %2 cannot be "
+                                                      "read as an image: %3.")
+                                           .arg(name, description(), reader.errorString())));
+    if (moveError)
+        return ScanResult::failure(*moveError);
+    return ScanResult::page(toPageImage(image));
+}
+
+} // namespace kvd

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ScannerSource.h"
+
+#include <QSet>
+#include <QString>
+
+namespace kvd {
+
+// A folder of scanned sheets standing in for the scanner: each page is the next image file of the folder in
+// name order. A file once taken, read or not, is moved into the subfolder "done" (a file of the same name
+// there is kept, the new one gets a numbered name), so a later batch does not read it again. Files that are
+// no images (by their name's extension) and subfolders are left alone.
+class ImageFolderSource : public ScannerSource
+{
+public:
+    explicit ImageFolderSource(QString folder);
+
+    QString folder() const { return m_folder; }
+
+    QString description() const override;
+    std::optional<ScanError> checkAvailable() override;
+    // An empty folder gives NoDocuments; an image that cannot be read gives IoError naming the file (the
+    // file is moved to "done" all the same, so the next call goes on with the next file).
+    ScanResult acquirePage() override;
+
+private:
+    QString nextFile() const;
+    std::optional<ScanError> moveToDone(const QString& name);
+    ScanError error(ScanStatus status, const QString& text) const;
+
+    QString m_folder;
+    QSet<QString> m_taken; // files handed out already whose move failed
+};
+
+} // namespace kvd

@@ -1,0 +1,85 @@
+#include "ScannerSource.h"
+
+#include "ImageFolderSource.h"
+#include "SaneSource.h"
+
+#include <QDir>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPointer>
+#include <QThread>
+
+#include <cmath>
+#include <utility>
+
+namespace kvd {
+
+ScanResult ScanResult::page(QImage image)
+{
+    ScanResult result;
+    result.m_image = std::move(image);
+    return result;
+}
+
+ScanResult ScanResult::failure(ScanError error)
+{
+    ScanResult result;
+    result.m_error = std::move(error);
+    return result;
+}
+
+QImage toPageImage(const QImage& scanned, double dotsPerInch)
+{
+    QImage page(PageWidth, PageHeight, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const int dotsPerMeter = int(std::lround(PageDotsPerInch / 0.0254));
+    page.setDotsPerMeterX(dotsPerMeter);
+    page.setDotsPerMeterY(dotsPerMeter);
+    if (scanned.isNull())
+        return page;
+
+    QImage image = scanned.convertToFormat(QImage::Format_RGB32);
+    QSize size = image.size();
+    if (dotsPerInch > 0 && std::abs(dotsPerInch - PageDotsPerInch) > 0.5)
+        size = QSize(int(std::lround(size.width() * PageDotsPerInch / dotsPerInch)),
+                     int(std::lround(size.height() * PageDotsPerInch / dotsPerInch)));
+    else if (dotsPerInch <= 0 && size.width() != PageWidth)
+        size = QSize(PageWidth, int(std::lround(double(size.height()) * PageWidth / size.width())));
+    if (size != image.size())
+        image = image.scaled(size.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    QPainter painter(&page);
+    painter.drawImage(0, 0, image);
+    return page;
+}
+
+void checkAvailableLater(ScannerSource& source, QObject* context,
+                         std::function<void(std::optional<ScanError>)> done)
+{
+    QPointer<QObject> receiver(context);
+    QThread* thread = QThread::create([&source, receiver, done = std::move(done)]() mutable {
+        std::optional<ScanError> outcome = source.checkAvailable();
+        if (receiver)
+            QMetaObject::invokeMethod(
+                receiver, [done = std::move(done), outcome = std::move(outcome)] { done(outcome); },
+                Qt::QueuedConnection);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+}
+
+std::unique_ptr<ScannerSource> createScannerSource(const QString& deviceSetting, const QString& programFolder)
+{
+    const QString setting = deviceSetting.trimmed();
+    static const QString FolderPrefix = QStringLiteral("folder:");
+    if (setting.startsWith(FolderPrefix, Qt::CaseInsensitive)) {
+        QString folder = setting.mid(FolderPrefix.size()).trimmed();
+        folder.replace(u'\\', u'/');
+        if (!folder.isEmpty() && QDir::isRelativePath(folder))
+            folder = QDir(programFolder).filePath(folder);
+        return std::make_unique<ImageFolderSource>(QDir::cleanPath(folder));
+    }
+    return std::make_unique<SaneSource>(setting);
+}
+
+} // namespace kvd

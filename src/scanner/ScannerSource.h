@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QObject;
+
+namespace kvd {
+
+// Status numbers of a failed scan. Both sources number their failures as SANE numbers its statuses, so a
+// caller can tell an empty feeder from a jam whichever source is in use.
+enum class ScanStatus {
+    Good = 0,
+    Unsupported = 1,
+    Cancelled = 2,
+    DeviceBusy = 3,
+    Invalid = 4,
+    Eof = 5,
+    Jammed = 6,
+    NoDocuments = 7,
+    CoverOpen = 8,
+    IoError = 9,
+    NoMemory = 10,
+    AccessDenied = 11,
+};
+
+// Why a sheet could not be delivered: the status number and a text for the supervisor that names the source.
+struct ScanError
+{
+    int number = 0;
+    QString text;
+
+    // True when the source simply has no sheet left (an empty feeder, no unread image in the folder).
+    bool noMoreSheets() const { return number == int(ScanStatus::NoDocuments); }
+};
+
+// One call's outcome: the page, or the error.
+class ScanResult
+{
+public:
+    static ScanResult page(QImage image);
+    static ScanResult failure(ScanError error);
+
+    bool ok() const { return !m_error; }
+    const QImage& image() const { return m_image; }
+    const ScanError& error() const { return *m_error; }
+
+private:
+    QImage m_image;
+    std::optional<ScanError> m_error;
+};
+
+// The size every page is delivered in: a colour image of the whole 8.5 x 14 inch legal page at 100 dots per
+// inch, on which the reading of the answer sheet rests.
+inline constexpr int PageDotsPerInch = 100;
+inline constexpr int PageWidth = 850;
+inline constexpr int PageHeight = 1400;
+
+// Brings a scanned image to the page size: 32-bit RGB, scaled to the page width (keeping its proportions),
+// then cut or filled with white below to the page height. dotsPerInch is the image's resolution when known
+// (0 when not); a known resolution scales by 100 / dotsPerInch instead of to the width.
+QImage toPageImage(const QImage& scanned, double dotsPerInch = 0);
+
+// Where answer sheets come from, one page per call. Both calls may block (a scanner warms up, a network
+// scanner is searched for): run them off the GUI thread, or through checkAvailableLater.
+class ScannerSource
+{
+public:
+    virtual ~ScannerSource() = default;
+
+    // What the source is, for messages: the scanner "pnm:0", the image folder /srv/sheets.
+    virtual QString description() const = 0;
+    // Nothing when the source can deliver pages now; otherwise why not.
+    virtual std::optional<ScanError> checkAvailable() = 0;
+    // The next page.
+    virtual ScanResult acquirePage() = 0;
+};
+
+// Runs source.checkAvailable() on a thread of its own and hands the outcome to done on context's thread (not
+// at all when context is gone by then). The source must outlive the check.
+void checkAvailableLater(ScannerSource& source, QObject* context,
+                         std::function<void(std::optional<ScanError>)> done);
+
+// The source the [Scanner] Device setting of kvd.ini names: "folder:" followed by a folder path (relative to
+// the program folder, backslashes accepted) for an image folder, else a SANE device name, where an empty name
+// takes the first scanner found.
+std::unique_ptr<ScannerSource> createScannerSource(const QString& deviceSetting,
+                                                   const QString& programFolder);
+
+} // namespace kvd

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/ScanSettings.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace kvd {
+
+class HelpLine;
+class MenuChoices;
+
+// "Batch Scan Settings": before every scanning run the supervisor confirms how many sheets to scan, how the
+// clients' names are obtained and whether to review, print and pause. The window reads kvdtest.ini when it
+// is shown; "Information OK" stores the choices in settings and in the file, "Cancel Input" (or Escape)
+// leaves both as they were and sets cancelled().
+class ScanSettingsWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Choice { InformationOk = 0, CancelInput = 1 };
+
+    // batchMaximum is the largest number of sheets one batch may hold (see batchMaximumFor).
+    ScanSettingsWindow(ScanSettings& settings, QString iniPath, int batchMaximum, QWidget* parent = nullptr);
+
+    bool cancelled() const { return m_cancelled; }
+
+    // The sheets a batch may hold: as many clients as the data disk can still take.
+    static int batchMaximumFor(int clientsOnDisk);
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildUi();
+    void loadSettings();
+    bool acceptNumber(bool atOk);
+    void refuseNumber();
+    void onChoice(int index);
+    void showFocus(QWidget* focused);
+
+    ScanSettings& m_settings;
+    QString m_iniPath;
+    int m_batchMaximum;
+    bool m_cancelled = false;
+    bool m_loaded = false;
+
+    QLabel* m_lblInfo = nullptr;
+    QLineEdit* m_txtNumberToScan = nullptr;
+    QGroupBox* m_frNames = nullptr;
+    QList<QRadioButton*> m_optNames;
+    QCheckBox* m_chkReview = nullptr;
+    QCheckBox* m_chkPrint = nullptr;
+    QCheckBox* m_chkPause = nullptr;
+    MenuChoices* m_menu = nullptr;
+    HelpLine* m_msgPanel = nullptr;
+};
+
+} // namespace kvd

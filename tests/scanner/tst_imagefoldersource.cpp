@@ -1,0 +1,163 @@
+#include "TestSupport.h"
+#include "scanner/ImageFolderSource.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kvd::ImageFolderSource;
+using kvd::ScanResult;
+using kvd::ScanStatus;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A sheet image whose top-left pixel tells which sheet it is.
+void writeSheet(const QString& path, int marker, QSize size = QSize(850, 1400))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    image.setPixel(0, 0, qRgb(marker, 0, 0));
+    QVERIFY(image.save(path));
+}
+
+int markerOf(const ScanResult& result)
+{
+    return qRed(result.image().pixel(0, 0));
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestImageFolderSource : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sheetsInNameOrderThenDone();
+    void unreadableSheetIsReportedAndPassed();
+    void pagesComeAtPageSize_data();
+    void pagesComeAtPageSize();
+    void missingFolderIsReported();
+    void configuredFromTheDeviceSetting();
+};
+
+void TestImageFolderSource::sheetsInNameOrderThenDone()
+{
+    QTemporaryDir dir;
+    writeSheet(dir.filePath(u"sheet-10.png"_s), 30);
+    writeSheet(dir.filePath(u"sheet-02.png"_s), 20);
+    writeSheet(dir.filePath(u"sheet-01.bmp"_s), 10);
+    kvdtest::writeFile(dir.filePath(u"notes.txt"_s), "not a sheet");
+    // A sheet of the same name read by an earlier batch stays as it is.
+    QVERIFY(QDir(dir.path()).mkdir(u"done"_s));
+    writeSheet(dir.filePath(u"done/sheet-02.png"_s), 99);
+
+    ImageFolderSource source(dir.path());
+    QVERIFY(!source.checkAvailable());
+    QList<int> markers;
+    for (int i = 0; i < 3; ++i) {
+        const ScanResult result = source.acquirePage();
+        QVERIFY2(result.ok(), qPrintable(result.ok() ? QString() : result.error().text));
+        markers << markerOf(result);
+    }
+    QCOMPARE(markers, (QList<int>{10, 20, 30}));
+
+    const ScanResult empty = source.acquirePage();
+    QVERIFY(!empty.ok());
+    QVERIFY(empty.error().noMoreSheets());
+    QCOMPARE(empty.error().number, int(ScanStatus::NoDocuments));
+
+    QCOMPARE(filesIn(dir.path()), QStringList{u"notes.txt"_s});
+    QCOMPARE(filesIn(dir.filePath(u"done"_s)),
+             (QStringList{u"sheet-01.bmp"_s, u"sheet-02 (2).png"_s, u"sheet-02.png"_s, u"sheet-10.png"_s}));
+    QCOMPARE(qRed(QImage(dir.filePath(u"done/sheet-02.png"_s)).pixel(0, 0)), 99);
+
+    // A later batch on the same folder finds nothing to read again.
+    ImageFolderSource later(dir.path());
+    QVERIFY(later.acquirePage().error().noMoreSheets());
+}
+
+void TestImageFolderSource::unreadableSheetIsReportedAndPassed()
+{
+    QTemporaryDir dir;
+    writeSheet(dir.filePath(u"a.png"_s), 1);
+    kvdtest::writeFile(dir.filePath(u"b.png"_s), "\x89PNG broken");
+    writeSheet(dir.filePath(u"c.png"_s), 3);
+
+    ImageFolderSource source(dir.path());
+    QCOMPARE(markerOf(source.acquirePage()), 1);
+    const ScanResult bad = source.acquirePage();
+    QVERIFY(!bad.ok());
+    QCOMPARE(bad.error().number, int(ScanStatus::IoError));
+    QVERIFY2(bad.error().text.contains(u"\"b.png\""_s) && bad.error().text.contains(dir.path()),
+             qPrintable(bad.error().text));
+    QCOMPARE(markerOf(source.acquirePage()), 3);
+    QVERIFY(source.acquirePage().error().noMoreSheets());
+    QCOMPARE(filesIn(dir.filePath(u"done"_s)), (QStringList{u"a.png"_s, u"b.png"_s, u"c.png"_s}));
+}
+
+void TestImageFolderSource::pagesComeAtPageSize_data()
+{
+    QTest::addColumn<QSize>("fileSize");
+    QTest::addColumn<QPoint>("markAt");     // a black dot in the file ...
+    QTest::addColumn<QPoint>("markOnPage"); // ... and where it lands on the page
+
+    QTest::newRow("legal at 100 dpi") << QSize(850, 1400) << QPoint(400, 1300) << QPoint(400, 1300);
+    QTest::newRow("legal at 200 dpi") << QSize(1700, 2800) << QPoint(800, 2600) << QPoint(400, 1300);
+    QTest::newRow("letter at 100 dpi") << QSize(850, 1100) << QPoint(100, 1050) << QPoint(100, 1050);
+}
+
+void TestImageFolderSource::pagesComeAtPageSize()
+{
+    QFETCH(QSize, fileSize);
+    QFETCH(QPoint, markAt);
+    QFETCH(QPoint, markOnPage);
+
+    QTemporaryDir dir;
+    QImage image(fileSize, QImage::Format_Grayscale8);
+    image.fill(255);
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx)
+            image.setPixel(markAt + QPoint(dx, dy), 0);
+    QVERIFY(image.save(dir.filePath(u"sheet.png"_s)));
+
+    const ScanResult result = ImageFolderSource(dir.path()).acquirePage();
+    QVERIFY(result.ok());
+    const QImage& page = result.image();
+    QCOMPARE(page.size(), QSize(850, 1400));
+    QCOMPARE(page.format(), QImage::Format_RGB32);
+    QCOMPARE(qRound(page.dotsPerMeterX() * 0.0254), 100);
+    QVERIFY(qGray(page.pixel(markOnPage)) < 64);
+    QCOMPARE(page.pixel(849, 1399), qRgb(255, 255, 255)); // below a shorter page: white
+}
+
+void TestImageFolderSource::missingFolderIsReported()
+{
+    QTemporaryDir dir;
+    ImageFolderSource source(dir.filePath(u"absent"_s));
+    const auto unavailable = source.checkAvailable();
+    QVERIFY(unavailable);
+    QVERIFY2(unavailable->text.contains(u"absent"_s), qPrintable(unavailable->text));
+    QVERIFY(!source.acquirePage().ok());
+}
+
+void TestImageFolderSource::configuredFromTheDeviceSetting()
+{
+    const auto relative = kvd::createScannerSource(u"folder:scans\\in"_s, u"/opt/kvd"_s);
+    auto* folder = dynamic_cast<ImageFolderSource*>(relative.get());
+    QVERIFY(folder);
+    QCOMPARE(folder->folder(), u"/opt/kvd/scans/in"_s);
+    const auto absolute = kvd::createScannerSource(u" FOLDER:/srv/sheets "_s, u"/opt/kvd"_s);
+    QCOMPARE(dynamic_cast<ImageFolderSource*>(absolute.get())->folder(), u"/srv/sheets"_s);
+    QVERIFY(!dynamic_cast<ImageFolderSource*>(kvd::createScannerSource(u"pnm:0"_s, u"/opt/kvd"_s).get()));
+    QVERIFY(!dynamic_cast<ImageFolderSource*>(kvd::createScannerSource(QString(), u"/opt/kvd"_s).get()));
+}
+
+QTEST_MAIN(TestImageFolderSource)
+#include "tst_imagefoldersource.moc"

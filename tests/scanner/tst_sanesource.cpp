@@ -1,0 +1,150 @@
+#include "scanner/SaneSource.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kvd::SaneSource;
+using kvd::ScanResult;
+using kvd::ScanStatus;
+using namespace Qt::StringLiterals;
+
+// SANE's own test and pnm backends, under a configuration folder of this test alone.
+class TestSaneSource : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A raw colour PNM file (P6) of the legal page at 100 dpi, white with a black square at (600, 1200).
+    QString writePnm()
+    {
+        const QString path = m_dir.filePath(u"sheet.ppm"_s);
+        QImage image(850, 1400, QImage::Format_RGB888);
+        image.fill(Qt::white);
+        for (int y = 1190; y < 1210; ++y)
+            for (int x = 590; x < 610; ++x)
+                image.setPixel(x, y, qRgb(0, 0, 0));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write("P6\n850 1400\n255\n");
+        for (int y = 0; y < image.height(); ++y)
+            file.write(reinterpret_cast<const char*>(image.constScanLine(y)), 850 * 3);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_devices;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QFile dll(m_dir.filePath(u"dll.conf"_s));
+        QVERIFY(dll.open(QIODevice::WriteOnly));
+        dll.write("test\npnm\n");
+        dll.close();
+        QFile test(m_dir.filePath(u"test.conf"_s));
+        QVERIFY(test.open(QIODevice::WriteOnly));
+        test.write("geometry_max 400.0\n");
+        test.close();
+        qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
+        m_devices = SaneSource::deviceNames();
+    }
+
+    void pageFromTheFeederUntilItIsEmpty();
+    void pnmFileIsTheScannedPage();
+    void simulatedFailures_data();
+    void simulatedFailures();
+    void firstDeviceWithoutAName();
+    void unknownDeviceIsNamed();
+};
+
+void TestSaneSource::pageFromTheFeederUntilItIsEmpty()
+{
+    if (!m_devices.contains(u"test:0"_s))
+        QSKIP("SANE's test backend is not installed (libsane1)");
+    SaneSource source(u"test:0"_s);
+    QVERIFY(!source.checkAvailable());
+    const ScanResult first = source.acquirePage();
+    QVERIFY2(first.ok(), qPrintable(first.ok() ? QString() : first.error().text));
+    QCOMPARE(first.image().size(), QSize(850, 1400));
+    QCOMPARE(first.image().format(), QImage::Format_RGB32);
+
+    // The test backend's feeder holds ten sheets; the source chose it over the flatbed.
+    int pages = 1;
+    ScanResult next = source.acquirePage();
+    while (next.ok() && pages < 20) {
+        ++pages;
+        next = source.acquirePage();
+    }
+    QCOMPARE(pages, 10);
+    QVERIFY(next.error().noMoreSheets());
+    QVERIFY2(next.error().text.contains(u"\"test:0\""_s), qPrintable(next.error().text));
+}
+
+void TestSaneSource::pnmFileIsTheScannedPage()
+{
+    if (!m_devices.contains(u"pnm:0"_s))
+        QSKIP("SANE's pnm backend is not installed (libsane1)");
+    SaneSource source(u"pnm:0"_s);
+    source.setExtraOptions({{"filename", writePnm()}});
+    const ScanResult result = source.acquirePage();
+    QVERIFY2(result.ok(), qPrintable(result.ok() ? QString() : result.error().text));
+    const QImage& page = result.image();
+    QCOMPARE(page.size(), QSize(850, 1400));
+    QCOMPARE(page.pixel(600, 1200), qRgb(0, 0, 0));
+    QCOMPARE(page.pixel(100, 100), qRgb(255, 255, 255));
+    QCOMPARE(qRound(page.dotsPerMeterX() * 0.0254), 100);
+}
+
+void TestSaneSource::simulatedFailures_data()
+{
+    QTest::addColumn<QByteArray>("option");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("jam") << QByteArray("status-jammed") << int(ScanStatus::Jammed) << u"jammed"_s;
+    QTest::newRow("empty feeder") << QByteArray("status-nodocs") << int(ScanStatus::NoDocuments)
+                                  << u"out of documents"_s;
+    QTest::newRow("cover open") << QByteArray("status-coveropen") << int(ScanStatus::CoverOpen) << u"open"_s;
+}
+
+void TestSaneSource::simulatedFailures()
+{
+    QFETCH(QByteArray, option);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    if (!m_devices.contains(u"pnm:0"_s))
+        QSKIP("SANE's pnm backend is not installed (libsane1)");
+
+    SaneSource source(u"pnm:0"_s);
+    source.setExtraOptions({{"filename", writePnm()}, {option, u"yes"_s}});
+    const ScanResult failed = source.acquirePage();
+    QVERIFY(!failed.ok());
+    QCOMPARE(failed.error().number, status);
+    QVERIFY2(failed.error().text.contains(u"\"pnm:0\""_s) && failed.error().text.contains(text),
+             qPrintable(failed.error().text));
+}
+
+void TestSaneSource::firstDeviceWithoutAName()
+{
+    if (m_devices.isEmpty())
+        QSKIP("SANE's test and pnm backends are not installed (libsane1)");
+    SaneSource source{QString()};
+    QVERIFY(!source.checkAvailable());
+    QCOMPARE(source.deviceName(), m_devices.first());
+}
+
+void TestSaneSource::unknownDeviceIsNamed()
+{
+    SaneSource source(u"nosuch:7"_s);
+    const auto unavailable = source.checkAvailable();
+    QVERIFY(unavailable);
+    QVERIFY(unavailable->number != 0);
+    QVERIFY2(unavailable->text.contains(u"\"nosuch:7\""_s), qPrintable(unavailable->text));
+    QVERIFY(!source.acquirePage().ok());
+}
+
+QTEST_MAIN(TestSaneSource)
+#include "tst_sanesource.moc"
