@@ -17,7 +17,7 @@ constexpr int BoxHalfDiagonal = 12;
 constexpr int ReferenceDistance = 771;
 
 constexpr int Left = 90;   // left edge of the print beside the anchor search window
-constexpr int Right = 760; // right edge of the black print beside the reference search window
+constexpr int Right = 760; // right edge of the print beside the reference search window
 
 // Digit columns.
 constexpr int ColumnPitch = 22;
@@ -30,7 +30,7 @@ constexpr int ColumnStep = 19;
 constexpr int ChoiceTop = 360;
 constexpr int ChoicePitch = 26;
 constexpr int ChoiceLeft = 200;
-constexpr int ChoiceStep = 104;
+constexpr int ChoiceStep = 110;
 
 // Court history.
 constexpr int HistoryTop = 466;
@@ -46,19 +46,16 @@ constexpr int TrueFalseTop = 734;
 constexpr int TrueFalseColumnWidth = 120;
 constexpr int RatingTop = 1066;
 constexpr int RatingColumnWidth = 144;
-constexpr int ItemNumberWidth = 28;
-constexpr int FirstBubble = 34; // from the left of an answer column
-
-constexpr int Red = 0; // flags for the text helper
-constexpr int Black = 1;
+constexpr int ItemNumberWidth = 26; // ends 8 pixels before the first bubble
+constexpr int FirstBubble = 34;     // from the left of an answer column
 
 struct Builder
 {
     SheetLayout layout;
 
-    void text(QRectF box, const QString& text, int pixelSize, bool bold, int flags, int colour = Red)
+    void text(QRectF box, const QString& text, int pixelSize, bool bold, int flags)
     {
-        layout.texts.append({box, text, pixelSize, bold, flags, colour == Black});
+        layout.texts.append({box, text, pixelSize, bold, flags});
     }
 
     void item(SheetItemKind kind, const QString& name, QPoint page, int count, int step, QStringList inside)
@@ -143,7 +140,7 @@ void addChoiceRows(Builder& b)
         const int index = int(b.layout.items.size()) - 1;
         for (int i = 0; i < entries.size(); ++i) {
             const QPoint cell = b.cell(index, i);
-            b.text(QRectF(cell.x() + BubbleSide + 3, y, ChoiceStep - BubbleSide - 6, BubbleSide),
+            b.text(QRectF(cell.x() + BubbleSide + 6, y, ChoiceStep - BubbleSide - 12, BubbleSide),
                    entries.at(i), 10, false, Qt::AlignLeft | Qt::AlignVCenter);
         }
         y += ChoicePitch;
@@ -188,8 +185,8 @@ void addAnswerRows(Builder& b, int firstItem, int lastItem, int top, int columnW
 void addInstructions(Builder& b)
 {
     const int wrap = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
-    b.text(QRectF(560, 442, 270, 16), u"HOW TO MARK THIS SHEET"_s, 12, true, Qt::AlignLeft | Qt::AlignVCenter,
-           Black);
+    b.text(QRectF(560, 442, 270, 16), u"HOW TO MARK THIS SHEET"_s, 12, true,
+           Qt::AlignLeft | Qt::AlignVCenter);
     const QString lines[] = {
         u"Use a soft (No. 2) pencil. Fill the circle completely and darkly."_s,
         u"Mark only one circle in each column and in each row. Erase a change completely."_s,
@@ -200,8 +197,8 @@ void addInstructions(Builder& b)
     };
     qreal y = 464;
     for (const QString& line : lines) {
-        b.text(QRectF(560, y, 12, 14), u"\u2022"_s, 11, false, Qt::AlignLeft | Qt::AlignTop, Black);
-        b.text(QRectF(574, y, 256, 42), line, 11, false, wrap, Black);
+        b.text(QRectF(560, y, 12, 14), u"\u2022"_s, 11, false, Qt::AlignLeft | Qt::AlignTop);
+        b.text(QRectF(574, y, 256, 42), line, 11, false, wrap);
         y += 38;
     }
 }
@@ -213,10 +210,10 @@ SheetLayout buildLayout()
     b.layout.anchor = AnchorPage;
     b.layout.reference = AnchorPage + QPoint(ReferenceDistance, 0);
     b.layout.boxHalfDiagonal = BoxHalfDiagonal;
-    b.text(QRectF(Left, 36, Right - Left, 26), u"NORVANE ANSWER SHEET"_s, 22, true, Qt::AlignCenter, Black);
+    b.text(QRectF(Left, 36, Right - Left, 26), u"NORVANE ANSWER SHEET"_s, 22, true, Qt::AlignCenter);
     b.text(QRectF(Left, 68, Right - Left, 18),
            u"NAME ______________________________________   DATE ________________"_s, 12, false,
-           Qt::AlignCenter, Black);
+           Qt::AlignCenter);
     addDigitColumns(b);
     addChoiceRows(b);
     // The sheet is read column by column through age, then the three choices, then the date of birth.
@@ -232,7 +229,7 @@ SheetLayout buildLayout()
                   u"STATEMENTS 89 TO 161:  mark the number of your answer, 1 to 4"_s);
     b.text(QRectF(Left, 1374, Right - Left, 16),
            u"Print at actual size (100%), in colour, on legal paper (8.5 x 14 in)."_s, 10, false,
-           Qt::AlignCenter, Black);
+           Qt::AlignCenter);
     return b.layout;
 }
 

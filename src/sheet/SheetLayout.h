@@ -33,8 +33,7 @@ struct SheetItem
     QStringList bubbleText; // printed inside each bubble ("0".."9", "T", "F", "1".."4"; empty for choices)
 };
 
-// A text printed on the sheet. Black texts stay clear of the bubbles and the box search windows; all other
-// print is in the drop-out colour, which the reading does not see.
+// A text printed on the sheet, in black: it keeps clear of the bubbles and of the box search windows.
 struct SheetText
 {
     QRectF box;
@@ -42,7 +41,6 @@ struct SheetText
     int pixelSize = 11;
     bool bold = false;
     int flags = 0; // Qt::AlignmentFlag | Qt::TextFlag
-    bool black = false;
 };
 
 struct SheetLayout

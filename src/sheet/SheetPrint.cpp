@@ -45,7 +45,7 @@ void paintBubbles(QPainter& painter, const SheetLayout& layout)
 
 QColor dropOutColour()
 {
-    return QColor(235, 45, 60);
+    return QColor(250, 175, 185);
 }
 
 void paintBlankSheet(QPainter& painter, const SheetLayout& layout)
@@ -65,7 +65,7 @@ void paintBlankSheet(QPainter& painter, const SheetLayout& layout)
     for (const SheetText& text : layout.texts) {
         if (text.text.isEmpty())
             continue;
-        painter.setPen(text.black ? QColor(Qt::black) : dropOutColour());
+        painter.setPen(Qt::black);
         painter.setFont(sheetFont(text.pixelSize, text.bold));
         painter.drawText(text.box, text.flags, text.text);
     }

@@ -13,8 +13,9 @@ class QPainter;
 
 namespace kvd {
 
-// The colour of everything printed on the sheet except the two boxes and the black texts: a red whose black
-// plane is far below the mark threshold, so that scanning sees only pencil marks and the boxes.
+// The colour of the bubbles, the figures in them and the write-in boxes: a light red that reads as paper in
+// a colour scan (its largest component gives a black plane of 5) and in a grey one (grey 202, plane 53),
+// far below the mark threshold of 76, so that the reading sees only pencil and the two boxes.
 QColor dropOutColour();
 
 // Paints the blank sheet in page pixels: the painter must map one unit to 1/100 inch.

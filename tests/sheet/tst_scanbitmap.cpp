@@ -2,6 +2,7 @@
 // gives them (outside the image neither black nor white), and the pixel counts of the box and bubble tests.
 
 #include "sheet/ScanBitmap.h"
+#include "sheet/SheetPrint.h"
 
 #include <QTest>
 
@@ -61,10 +62,13 @@ void TestScanBitmap::blackPlaneThreshold_data()
         QTest::newRow(name + "plane 76 (largest 179)") << format << QColor(20, 179, 60) << true;
         QTest::newRow(name + "plane 75 (largest 180)") << format << QColor(20, 60, 180) << false;
         QTest::newRow(name + "pencil grey") << format << QColor(100, 100, 104) << true;
-        QTest::newRow(name + "drop-out red") << format << QColor(235, 45, 60) << false;
+        QTest::newRow(name + "the sheet's drop-out colour") << format << dropOutColour() << false;
     }
     QTest::newRow("grey 179") << QImage::Format_Grayscale8 << QColor(179, 179, 179) << true;
     QTest::newRow("grey 180") << QImage::Format_Grayscale8 << QColor(180, 180, 180) << false;
+    const int dropOutGrey = qGray(dropOutColour().rgb());
+    QTest::newRow("the drop-out colour scanned in grey")
+        << QImage::Format_Grayscale8 << QColor(dropOutGrey, dropOutGrey, dropOutGrey) << false;
     QTest::newRow("one-bit black") << QImage::Format_Mono << QColor(Qt::black) << true;
     QTest::newRow("one-bit white") << QImage::Format_Mono << QColor(Qt::white) << false;
 }
