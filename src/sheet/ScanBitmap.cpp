@@ -87,25 +87,26 @@ bool ScanBitmap::contains(const QRect& rect) const
 template <ScanBitmap::Source source>
 int ScanBitmap::countInImage(int left, int top, int first, int last, int enough) const
 {
-    const uchar* bits = m_image.constBits();
+    // Row by row, which reads memory in order; a count that reaches `enough` ends the test whichever way
+    // the square is walked.
     const qsizetype stride = m_image.bytesPerLine();
+    const uchar* row = m_image.constBits() + qsizetype(top + first) * stride;
     int count = 0;
-    for (int i = first; i <= last; ++i) {
-        const uchar* p = bits + qsizetype(top + first) * stride;
-        for (int j = first; j <= last; ++j, p += stride) {
-            bool black = false;
+    for (int j = first; j <= last; ++j, row += stride) {
+        for (int i = left + first; i <= left + last; ++i) {
             if constexpr (source == Source::Byte) {
-                black = m_table[p[left + i]] == 0;
+                count += m_table[row[i]] == 0;
             } else if constexpr (source == Source::Rgb32) {
-                const quint32 v = reinterpret_cast<const quint32*>(p)[left + i];
-                black = std::max({(v >> 16) & 0xffu, (v >> 8) & 0xffu, v & 0xffu}) <= DarkestWhite;
+                const quint32 v = reinterpret_cast<const quint32*>(row)[i];
+                count += ((v >> 16) & 0xffu) <= DarkestWhite && ((v >> 8) & 0xffu) <= DarkestWhite &&
+                         (v & 0xffu) <= DarkestWhite;
             } else {
-                const uchar* c = p + 3 * (left + i);
-                black = std::max({c[0], c[1], c[2]}) <= DarkestWhite;
+                const uchar* c = row + 3 * i;
+                count += c[0] <= DarkestWhite && c[1] <= DarkestWhite && c[2] <= DarkestWhite;
             }
-            if (black && ++count >= enough)
-                return count;
         }
+        if (count >= enough)
+            return count;
     }
     return count;
 }

@@ -43,8 +43,9 @@ public:
     // True when every pixel of the rectangle (relative to the origin) lies in the image.
     bool contains(const QRect& rect) const;
 
-    // The count of black pixels in the square from (x + first, y + first) to (x + last, y + last), visited
-    // column by column, stopping as soon as the count reaches `enough`.
+    // The count of black pixels in the square from (x + first, y + first) to (x + last, y + last); the
+    // count stops once it has reached `enough` (it may then pass it), so it tells exactly whether a cell
+    // holds `enough` black pixels, which is all the mark test asks.
     int countBlack(int x, int y, int first, int last, int enough) const;
 
 private:
