@@ -108,8 +108,10 @@ bool writeImage(const QImage& image, const QString& path, QString* error)
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, imageFormat(path));
-    if (!writer.write(image)) {
+    // A BMP file holds 8 bits per pixel, as the raw images of a scan batch; a PNG file full colour.
+    const QByteArray format = imageFormat(path);
+    QImageWriter writer(&buffer, format);
+    if (!writer.write(format == "bmp" ? kvd::withPalette(image) : image)) {
         *error = u"cannot encode %1 (%2)"_s.arg(native(path), writer.errorString());
         return false;
     }

@@ -15,8 +15,9 @@
 //       writes the printable blank answer sheet whose layout is P's ScanItem table.
 //   kvd-cli render-sheet (--data-dir D --record N | --random SEED) --out FILE.bmp|FILE.png [--rotate DEG]
 //                        [--shift DX,DY] [--noise LEVELS] [--stray COUNT] [--seed S]
-//       draws the filled answer sheet of a client as a scanner delivers it (100 dpi, colour) and prints the
-//       values it marked as read-sheet prints them.
+//       draws the filled answer sheet of a client as a scanner delivers it (100 dpi, colour: a BMP file with
+//       8 bits per pixel and a palette, as the scan batch saves, or a 24-bit PNG) and prints the values it
+//       marked as read-sheet prints them.
 //   kvd-cli read-sheet --program-dir P [--write-back] IMAGE...
 //       reads scanned answer sheets with P's ScanItem layout: one JSON line per image with the values the
 //       scan batch would store in ClientTable, or the error for that sheet; --write-back stores the x and y

@@ -266,4 +266,9 @@ QImage renderFilledSheet(const SheetLayout& layout, const SheetMarks& marks, con
     return image;
 }
 
+QImage withPalette(const QImage& image)
+{
+    return image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+}
+
 } // namespace kvd

@@ -45,4 +45,8 @@ struct RenderOptions
 QImage renderFilledSheet(const SheetLayout& layout, const SheetMarks& marks,
                          const RenderOptions& options = {});
 
+// The image with 8 bits per pixel and a palette of colours (each component to the nearest of 6 levels), as
+// the scan batch keeps its raw images.
+QImage withPalette(const QImage& image);
+
 } // namespace kvd

@@ -150,7 +150,7 @@ void TestSheetCommands::initTestCase()
     QString error;
     QVERIFY2(writeScanItemTable(database, scanItemRows(answerSheetLayout()), &error), qPrintable(error));
 
-    m_sheet = m_dir.filePath(u"sheet.bmp"_s);
+    m_sheet = m_dir.filePath(u"sheet.bmp"_s); // 8 bits per pixel with a palette
     const CliRun run =
         cli({u"render-sheet"_s, u"--random"_s, u"7"_s, u"--out"_s, m_sheet, u"--rotate"_s, u"-0.2"_s,
              u"--shift"_s, u"6,-4"_s, u"--noise"_s, u"20"_s, u"--stray"_s, u"30"_s});
@@ -218,7 +218,7 @@ void TestSheetCommands::imageFormats_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QImage::Format>("format");
-    QTest::newRow("8-bit BMP with a palette") << u"indexed.bmp"_s << QImage::Format_Indexed8;
+    QTest::newRow("24-bit BMP") << u"colour.bmp"_s << QImage::Format_RGB32;
     QTest::newRow("24-bit PNG") << u"colour.png"_s << QImage::Format_RGB888;
     QTest::newRow("grey PNG") << u"grey.png"_s << QImage::Format_Grayscale8;
     QTest::newRow("grey BMP") << u"grey.bmp"_s << QImage::Format_Grayscale8;
@@ -246,7 +246,7 @@ void TestSheetCommands::oneLinePerImage()
     white.fill(Qt::white);
     const QString blank = m_dir.filePath(u"blank.png"_s);
     QVERIFY(white.save(blank));
-    QImage cut(m_sheet);
+    QImage cut = QImage(m_sheet).convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < cut.height(); ++y) {
         for (int x = 760; x < cut.width(); ++x)
             cut.setPixel(x, y, qRgb(255, 255, 255));
