@@ -13,9 +13,12 @@ int fail(const QString& message);
 int createDatabasesCommand(const QStringList& arguments);
 int buildDeploymentCommand(const QStringList& arguments);
 int reportCommand(const QStringList& arguments);
+int answerSheetCommand(const QStringList& arguments);
+int renderSheetCommand(const QStringList& arguments);
+int readSheetCommand(const QStringList& arguments);
 
-// True when the command line asks for printing or a PDF, which need a GUI application (fonts, paint
-// devices); then also chooses the offscreen platform when there is no display.
+// True when the command line asks for printing, a PDF or a drawn sheet, which need a GUI application (fonts,
+// paint devices); then also chooses the offscreen platform when there is no display.
 bool needsGuiApplication(int argc, char* argv[]);
 
 } // namespace kvdcli

@@ -12,9 +12,11 @@
 #include "cli/DemoClientFile.h"
 #include "cli/Narration.h"
 #include "cli/QuestionTables.h"
+#include "core/GeneratedFile.h"
 #include "core/IniFile.h"
 #include "core/InstructionFile.h"
 #include "records/Schema.h"
+#include "sheet/SheetPrint.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -33,6 +35,9 @@ namespace {
 
 // Only this many characters of a kvd.ini path are read back.
 constexpr int SettingPathLength = 49;
+
+// The printable blank answer sheet whose layout is the ScanItem table.
+const QString AnswerSheetFile = QStringLiteral("AnswerSheet.pdf");
 
 const QStringList& requiredTextFiles()
 {
@@ -74,6 +79,10 @@ struct LanguageClips
 struct Deployment
 {
     QList<TsvTable> tables; // language tables first
+    // The program's answer sheet: its layout for ScanItem and its printable PDF. Both empty when the content
+    // brings a ScanItem table of its own (and so a printed sheet of its own).
+    QList<kvd::ScanItemRow> scanItems;
+    QByteArray answerSheet;
     QList<TextFile> textFiles;
     std::optional<QList<kvd::ClientRecord>> clients; // none when the content has no sample clients
     QString dataPathSetting;                         // [Path] FilePath of kvd.ini
@@ -232,10 +241,29 @@ bool checkFolders(const Options& options, const Deployment& deployment, QString*
     return languages.isEmpty() || checkClipFolders(options.programDir, languages, error);
 }
 
+bool loadAnswerSheet(Deployment& deployment, QString* error)
+{
+    const bool ownSheet =
+        std::any_of(deployment.tables.cbegin(), deployment.tables.cend(), [](const TsvTable& t) {
+            return t.name().compare(QLatin1String("ScanItem"), Qt::CaseInsensitive) == 0;
+        });
+    if (ownSheet) {
+        say(QStringLiteral("The content brings its own ScanItem: no answer sheet is generated."));
+        return true;
+    }
+    const kvd::SheetLayout& layout = kvd::answerSheetLayout();
+    deployment.scanItems = kvd::scanItemRows(layout);
+    QString failure;
+    deployment.answerSheet = kvd::answerSheetPdf(layout, &failure);
+    if (deployment.answerSheet.isEmpty())
+        *error = QStringLiteral("cannot make the answer sheet: %1").arg(failure);
+    return !deployment.answerSheet.isEmpty();
+}
+
 bool loadDeployment(const Options& options, Deployment& deployment, QString* error)
 {
     return loadTables(QDir(options.content).filePath(QStringLiteral("questions")), deployment, error) &&
-           loadTextFiles(options.content, deployment, error) &&
+           loadAnswerSheet(deployment, error) && loadTextFiles(options.content, deployment, error) &&
            loadClients(options.content, deployment, error) && loadSettings(options, deployment, error) &&
            loadNarration(options, deployment, error) && checkFolders(options, deployment, error);
 }
@@ -281,9 +309,16 @@ bool writeProgramFolder(const QString& programDir, const Deployment& deployment,
         *error = QStringLiteral("cannot create the folder %1").arg(nativePath(programDir));
         return false;
     }
-    if (!writeQuestionDatabase(dir.filePath(QStringLiteral("KVD32B.MDB")), deployment.tables, error) ||
+    if (!writeQuestionDatabase(dir.filePath(QStringLiteral("KVD32B.MDB")), deployment.tables,
+                               deployment.scanItems, error) ||
         !writeScannedClientDatabase(dir.filePath(QStringLiteral("scndclnt.mdb")), error))
         return false;
+    if (!deployment.answerSheet.isEmpty() &&
+        !kvd::writeGeneratedFile(dir.filePath(AnswerSheetFile), deployment.answerSheet, error)) {
+        *error =
+            QStringLiteral("cannot write %1 (%2)").arg(nativePath(dir.filePath(AnswerSheetFile)), *error);
+        return false;
+    }
     for (const TextFile& file : deployment.textFiles) {
         if (!writeWindowsText(dir.filePath(file.name), file.lines, error))
             return false;
@@ -293,8 +328,12 @@ bool writeProgramFolder(const QString& programDir, const Deployment& deployment,
     QStringList tables;
     for (const TsvTable& table : deployment.tables)
         tables.append(table.name());
-    say(QStringLiteral("Program folder %1: KVD32B.MDB (tables %2), scndclnt.mdb, kvd.ini and %3 text files.")
+    if (!deployment.scanItems.isEmpty())
+        tables.append(QStringLiteral("ScanItem"));
+    say(QStringLiteral(
+            "Program folder %1: KVD32B.MDB (tables %2), scndclnt.mdb, %3kvd.ini and %4 text files.")
             .arg(nativePath(programDir), tables.join(QStringLiteral(", ")),
+                 deployment.answerSheet.isEmpty() ? QString() : AnswerSheetFile + QStringLiteral(", "),
                  QString::number(deployment.textFiles.size())));
     return true;
 }

@@ -111,7 +111,8 @@ bool fillTable(QSqlDatabase& db, const TsvTable& table, QString* error)
     return true;
 }
 
-bool fillDatabase(const QString& path, const QList<TsvTable>& tables, QString* error)
+bool fillDatabase(const QString& path, const QList<TsvTable>& tables,
+                  const QList<kvd::ScanItemRow>& scanItems, QString* error)
 {
     const QString connection =
         QStringLiteral("kvd-build-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -125,6 +126,8 @@ bool fillDatabase(const QString& path, const QList<TsvTable>& tables, QString* e
             ok = db.transaction();
             for (const TsvTable& table : tables)
                 ok = ok && fillTable(db, table, error);
+            if (!scanItems.isEmpty())
+                ok = ok && kvd::createScanItemTable(db, scanItems, error);
             if (ok)
                 ok = db.commit();
             else
@@ -182,12 +185,13 @@ QString checkLanguageTable(const TsvTable& table)
     return QString();
 }
 
-bool writeQuestionDatabase(const QString& path, const QList<TsvTable>& tables, QString* error)
+bool writeQuestionDatabase(const QString& path, const QList<TsvTable>& tables,
+                           const QList<kvd::ScanItemRow>& scanItems, QString* error)
 {
     return writeBuiltFile(
         path,
-        [&tables](const QString& building, QString* failure) {
-            return fillDatabase(building, tables, failure);
+        [&tables, &scanItems](const QString& building, QString* failure) {
+            return fillDatabase(building, tables, scanItems, failure);
         },
         error);
 }

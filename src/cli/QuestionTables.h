@@ -5,6 +5,7 @@
 // 161 in order; any other table is stored with the columns of its header.
 
 #include "cli/ContentFiles.h"
+#include "sheet/ScanItemTable.h"
 
 #include <QList>
 #include <QString>
@@ -20,8 +21,10 @@ QString checkLanguageTable(const TsvTable& table);
 // A language table's cell by question column name ("" for an empty cell).
 QString questionCell(const TsvTable& table, int row, const QString& column);
 
-// Writes a new question database at path holding the tables in the order given, replacing an earlier file
-// only once the new one is complete.
-bool writeQuestionDatabase(const QString& path, const QList<TsvTable>& tables, QString* error);
+// Writes a new question database at path holding the tables in the order given and then, unless there are
+// none, the answer-sheet layout ScanItem with the rows given; an earlier file is replaced only once the new
+// one is complete.
+bool writeQuestionDatabase(const QString& path, const QList<TsvTable>& tables,
+                           const QList<kvd::ScanItemRow>& scanItems, QString* error);
 
 } // namespace kvdcli

@@ -155,10 +155,12 @@ int runReports(const ReportJob& job)
 
 bool needsGuiApplication(int argc, char* argv[])
 {
-    if (argc < 2 || std::strcmp(argv[1], "report") != 0)
+    if (argc < 2)
         return false;
-    bool gui = false;
-    for (int i = 2; i < argc; ++i) {
+    // The answer sheet is drawn with fonts: for its PDF, for filled sheets and in a deployment.
+    bool gui = std::strcmp(argv[1], "answer-sheet") == 0 || std::strcmp(argv[1], "render-sheet") == 0 ||
+               std::strcmp(argv[1], "build-deployment") == 0;
+    for (int i = 2; i < argc && std::strcmp(argv[1], "report") == 0; ++i) {
         const char* argument = argv[i];
         gui = gui || std::strcmp(argument, "--print") == 0 || std::strncmp(argument, "--pdf", 5) == 0;
     }

@@ -11,6 +11,17 @@
 //       scores record N (or every record) of D/DATA401.KVD with the data files of P and writes P/REPORT.PRN;
 //       --all keeps each report as P/temp1, P/temp2, ...; --print prints on the default printer; --pdf
 //       renders the printed pages to FILE (FILE1.pdf, FILE2.pdf, ... with --all). Lists the files written.
+//   kvd-cli answer-sheet --program-dir P --pdf FILE
+//       writes the printable blank answer sheet whose layout is P's ScanItem table.
+//   kvd-cli render-sheet (--data-dir D --record N | --random SEED) --out FILE.bmp|FILE.png [--rotate DEG]
+//                        [--shift DX,DY] [--noise LEVELS] [--stray COUNT] [--seed S]
+//       draws the filled answer sheet of a client as a scanner delivers it (100 dpi, colour: a BMP file with
+//       8 bits per pixel and a palette, as the scan batch saves, or a 24-bit PNG) and prints the values it
+//       marked as read-sheet prints them.
+//   kvd-cli read-sheet --program-dir P [--write-back] IMAGE...
+//       reads scanned answer sheets with P's ScanItem layout: one JSON line per image with the values the
+//       scan batch would store in ClientTable, or the error for that sheet; --write-back stores the x and y
+//       of ScanItem as the batch does. Non-zero only when the program folder cannot be used.
 //
 // Exit code 0 on success; on failure one line on stderr and a non-zero exit code.
 
@@ -42,6 +53,9 @@ constexpr Command Commands[] = {
     {"create-databases", createDatabasesCommand},
     {"build-deployment", buildDeploymentCommand},
     {"report", reportCommand},
+    {"answer-sheet", answerSheetCommand},
+    {"render-sheet", renderSheetCommand},
+    {"read-sheet", readSheetCommand},
 };
 
 int usage()

@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace kvdtest {
 
@@ -28,13 +29,26 @@ struct BuilderRun
     QString output() const { return out + err; }
 };
 
+// A runtime folder of the test's own: the builder draws the answer sheet in a GUI application, which wants
+// one (and says so on stderr when it has none).
+inline QString privateRuntimeDir()
+{
+    static QTemporaryDir dir;
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return dir.path();
+}
+
 // kvd-cli build-deployment with the arguments given (the program from the folder CTest names).
 inline BuilderRun
 runBuilder(const QStringList& arguments,
            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
-    process.setProcessEnvironment(environment);
+    QProcessEnvironment withRuntime = environment;
+    if (!withRuntime.contains(QStringLiteral("XDG_RUNTIME_DIR")))
+        withRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), privateRuntimeDir());
+    process.setProcessEnvironment(withRuntime);
     process.start(qEnvironmentVariable("KVD_TEST_BIN_DIR") + QStringLiteral("/kvd-cli"),
                   QStringList{QStringLiteral("build-deployment")} + arguments);
     BuilderRun run;

@@ -9,6 +9,7 @@
 #include "records/Windows1252.h"
 #include "reports/ReportTexts.h"
 #include "scoring/ScoringKeys.h"
+#include "sheet/SheetLayout.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void textFiles();
     void settingsNameDataAndNarrationFolders();
     void sampleClientsOnDataDisk();
+    void answerSheetAndItsLayout();
 };
 
 void DeploymentTest::initTestCase()
@@ -363,6 +365,32 @@ void DeploymentTest::sampleClientsOnDataDisk()
             QCOMPARE(store.slot(client).trimmed(*field), cells.value(i));
         }
     }
+}
+
+// ScanItem holds the layout of the program's answer sheet, and the sheet to print is there as a PDF on legal
+// paper.
+void DeploymentTest::answerSheetAndItsLayout()
+{
+    const QList<kvd::ScanItemRow> expected = kvd::scanItemRows(kvd::answerSheetLayout());
+    const QList<QSqlRecord> rows = tableRows(QStringLiteral("ScanItem"));
+    QCOMPARE(rows.size(), expected.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        const QSqlRecord& row = rows.at(i);
+        const kvd::ScanItemRow stored{row.value(u"LocationName"_s).toString(),
+                                      qint16(row.value(u"DimX"_s).toInt()),
+                                      qint16(row.value(u"DimY"_s).toInt()),
+                                      row.value(u"r"_s).toFloat(),
+                                      row.value(u"theta"_s).toFloat(),
+                                      qint16(row.value(u"x"_s).toInt()),
+                                      qint16(row.value(u"y"_s).toInt()),
+                                      row.value(u"dx"_s).toDouble(),
+                                      row.value(u"dy"_s).toDouble()};
+        QVERIFY2(stored == expected.at(i), qPrintable(stored.LocationName));
+    }
+    const QByteArray pdf = fileBytes(programFile(QStringLiteral("AnswerSheet.pdf")));
+    QVERIFY(pdf.startsWith("%PDF-"));
+    QCOMPARE(pdf.count("/Type /Page\n"), 1);
+    QVERIFY(pdf.contains("/MediaBox [0 0 612.000000 1008.000000]"));
 }
 
 QTEST_GUILESS_MAIN(DeploymentTest)

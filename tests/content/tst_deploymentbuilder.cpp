@@ -58,6 +58,7 @@ private Q_SLOTS:
     void plantedLinksAreReplaced();
     void linksWhereFoldersBelong_data();
     void linksWhereFoldersBelong();
+    void contentWithItsOwnSheet();
 };
 
 // A second run over the same folders replaces the generated files, leaves the data disk as it was and keeps
@@ -199,8 +200,8 @@ void DeploymentBuilderTest::plantedLinksAreReplaced()
     QVERIFY2(run.ok(), qPrintable(run.output()));
     const QByteArray report = fileBytes(program + u"/KVDRPT.TXT"_s);
 
-    const QStringList names{u"KVDRPT.TXT"_s, u"KVD32B.MDB"_s,     u"scndclnt.mdb"_s,
-                            u"kvd.ini"_s,    u"KVD32B.MDB.new"_s, u"scndclnt.mdb.new"_s};
+    const QStringList names{u"KVDRPT.TXT"_s,      u"KVD32B.MDB"_s,     u"scndclnt.mdb"_s,    u"kvd.ini"_s,
+                            u"AnswerSheet.pdf"_s, u"KVD32B.MDB.new"_s, u"scndclnt.mdb.new"_s};
     for (const QString& name : names) {
         const QString target = dir.filePath(u"elsewhere/"_s + name);
         QVERIFY(QDir().mkpath(QFileInfo(target).path()));
@@ -214,7 +215,7 @@ void DeploymentBuilderTest::plantedLinksAreReplaced()
     for (const QString& name : names)
         QCOMPARE(fileBytes(dir.filePath(u"elsewhere/"_s + name)),
                  QByteArray("[Path]\r\nFilePath=someone else's\r\n"));
-    for (const QString& name : names.first(4))
+    for (const QString& name : names.first(5))
         QVERIFY2(!QFileInfo(program + u'/' + name).isSymLink(), qPrintable(name));
     QCOMPARE(fileBytes(program + u"/KVDRPT.TXT"_s), report);
     QCOMPARE(englishRowCount(program + u"/KVD32B.MDB"_s), 161);
@@ -272,6 +273,37 @@ void DeploymentBuilderTest::linksWhereFoldersBelong()
         QVERIFY2(run.ok(), qPrintable(run.output()));
         QVERIFY(QFileInfo(program + u"/KVDTest/sound/English/Inst0.wav"_s).isFile());
     }
+}
+
+// A deployment whose content brings its own ScanItem keeps it, and gets no answer sheet of this program's.
+void DeploymentBuilderTest::contentWithItsOwnSheet()
+{
+    QTemporaryDir dir;
+    const QString content = dir.filePath(u"content"_s);
+    QVERIFY(kvdtest::copyTree(kvdtest::contentSourceDir(), content));
+    QVERIFY(writeBytes(
+        content + u"/questions/ScanItem.tsv"_s,
+        "LocationName\tDimX\tDimY\tr\ttheta\tx\ty\tdx\tdy\nSSN 1\t1\t10\t120.5\t40.25\t0\t0\t0\t18\n"));
+    const QString program = dir.filePath(u"program"_s);
+    const kvdtest::BuilderRun run =
+        kvdtest::buildDeployment(content, program, dir.filePath(u"data"_s), false);
+    QVERIFY2(run.ok(), qPrintable(run.output()));
+    QVERIFY(run.out.contains(u"brings its own ScanItem"_s));
+    QVERIFY(!QFileInfo::exists(program + u"/AnswerSheet.pdf"_s));
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"own-sheet"_s);
+        db.setDatabaseName(program + u"/KVD32B.MDB"_s);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(u"SELECT r FROM ScanItem"_s) && query.next()) {
+            QCOMPARE(query.value(0).toDouble(), 120.5);
+            rows = 1 + int(query.next());
+        }
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"own-sheet"_s);
+    QCOMPARE(rows, 1);
 }
 
 QTEST_GUILESS_MAIN(DeploymentBuilderTest)

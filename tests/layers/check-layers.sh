@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header of a layer above its own. Layers, bottom to top:
-#   records < core < scoring < reports < print, scanner < ui < entry, reportview < presentation, paperentry
+#   records < core < scoring, sheet < reports < print, scanner < ui < entry, reportview < presentation, paperentry
 #   < scanning, supervisor < app
 # Folders of one rank do not include each other. kvd-cli (cli) sits on the layers without windows only.
 set -euo pipefail
@@ -8,7 +8,7 @@ src="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../src" && pwd)}"
 
 rank() {
     case "$1" in
-    records) echo 0 ;; core) echo 1 ;; scoring) echo 2 ;; reports) echo 3 ;; print | scanner) echo 4 ;; ui) echo 5 ;;
+    records) echo 0 ;; core) echo 1 ;; scoring | sheet) echo 2 ;; reports) echo 3 ;; print | scanner) echo 4 ;; ui) echo 5 ;;
     entry | reportview) echo 6 ;; presentation | paperentry) echo 7 ;; scanning | supervisor) echo 8 ;; app) echo 9 ;;
     *) echo -1 ;;
     esac
@@ -18,7 +18,7 @@ allowed() { # folder included_folder
     local from="$1" to="$2"
     [ "$from" = "$to" ] && return 0
     if [ "$from" = cli ]; then
-        case "$to" in records | core | scoring | reports | print | scanner) return 0 ;; *) return 1 ;; esac
+        case "$to" in records | core | scoring | sheet | reports | print | scanner) return 0 ;; *) return 1 ;; esac
     fi
     local a b
     a=$(rank "$from")

@@ -1,0 +1,41 @@
+#include "sheet/ScannedClient.h"
+
+#include "records/CourtValues.h"
+#include "records/Schema.h"
+
+#include <QHash>
+
+namespace kvd {
+
+using namespace Qt::StringLiterals;
+
+QList<std::pair<QString, QVariant>> clientTableValues(const SheetFields& fields, int clientNumber,
+                                                      const QString& name, const QDate& today)
+{
+    const auto count = [](const QString& read) { return QVariant(QString::number(CountToStored(read))); };
+    QHash<QString, QVariant> values{
+        {u"DeleteFlag"_s, 0},
+        {u"ClientNumber"_s, clientNumber},
+        {u"Name"_s, name},
+        {u"SSN"_s, fields.SSN},
+        {u"Age"_s, fields.Age},
+        {u"GENDER"_s, fields.GENDER},
+        {u"Race"_s, fields.Race},
+        {u"MaritalStatus"_s, fields.MaritalStatus},
+        {u"DateOfBirth"_s, fields.DateOfBirth},
+        {u"Education"_s, fields.Education},
+        {u"AgeAtFirstArrest"_s, count(fields.AgeAtFirstArrest)},
+        {u"MonthsLeftToServe"_s, count(fields.MonthsLeftToServe)},
+        {u"TodayDate"_s, today.toString(u"MM/dd/yyyy"_s)},
+        {u"timeseditted"_s, u"0"_s},
+        {u"Answers"_s, fields.Answers},
+    };
+    for (size_t k = 0; k < fields.history.size(); ++k)
+        values.insert(historyColumns().at(k), count(fields.history.at(k)));
+    QList<std::pair<QString, QVariant>> row;
+    for (const QString& column : clientTableColumns())
+        row.append({column, values.value(column)});
+    return row;
+}
+
+} // namespace kvd
