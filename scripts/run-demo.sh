@@ -4,8 +4,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages $BUILD_PACKAGES $RUN_PACKAGES
 build_project
-"$ROOT/scripts/make-demo.sh" "$ROOT/demo"
 private_runtime_dir
+"$ROOT/scripts/make-demo.sh" "$ROOT/demo"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display found: start kvd from a desktop session (or under xvfb-run)." >&2
     exit 1
