@@ -48,11 +48,6 @@ constexpr MenuEntry MenuEntries[] = {
 };
 constexpr int LastChoice = 3;
 
-QString clientListText(const ClientStore& store, int recordNumber)
-{
-    return QString::number(recordNumber) + u'-' + store.slot(recordNumber).get(Field::Name);
-}
-
 } // namespace
 
 MainWindow::MainWindow(ProgramState& state, const Devices& devices, AboutTiming splashTiming, QWidget* parent)

@@ -289,6 +289,16 @@ bool ClientStore::IsClientFileFull()
     return false;
 }
 
+QString clientListText(const ClientStore& store, int recordNumber)
+{
+    return QString::number(recordNumber) + u'-' + store.slot(recordNumber).get(Field::Name);
+}
+
+QString clientLabel(const ClientStore& store, int recordNumber)
+{
+    return QString::number(recordNumber) + u'-' + store.slot(recordNumber).trimmed(Field::Name);
+}
+
 void ClientStore::beginNewClient(const QDate& today)
 {
     CurrentRecord = RecordCount + 1;

@@ -94,4 +94,9 @@ private:
     FileCalls m_calls;
 };
 
+// A client as the client lists show it: the record number, "-" and the 25-character name as stored.
+QString clientListText(const ClientStore& store, int recordNumber);
+// The same without the padding of the name, for messages: "3-Lee".
+QString clientLabel(const ClientStore& store, int recordNumber);
+
 } // namespace kvd

@@ -214,16 +214,6 @@ private:
 
 } // namespace
 
-QString clientListText(const ClientStore& store, int recordNumber)
-{
-    return QString::number(recordNumber) + u'-' + store.slot(recordNumber).get(Field::Name);
-}
-
-QString clientLabel(const ClientStore& store, int recordNumber)
-{
-    return QString::number(recordNumber) + u'-' + store.slot(recordNumber).trimmed(Field::Name);
-}
-
 QString reportCopyPath(const QString& programFolder, int n)
 {
     return QDir(programFolder).filePath(QStringLiteral("temp%1").arg(n));

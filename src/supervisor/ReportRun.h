@@ -19,11 +19,6 @@ struct ReportSetup
     bool summary = false; // add the one-page summary after a valid test
 };
 
-// The client as the client lists show it: the record number, "-" and the 25-character name as stored.
-QString clientListText(const ClientStore& store, int recordNumber);
-// The same without the padding of the name, for messages: "3-Lee".
-QString clientLabel(const ClientStore& store, int recordNumber);
-
 // programFolder/temp<n>: the numbered copy of the n-th report of a run that prints several.
 QString reportCopyPath(const QString& programFolder, int n);
 
