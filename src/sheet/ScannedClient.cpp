@@ -38,4 +38,22 @@ QList<std::pair<QString, QVariant>> clientTableValues(const SheetFields& fields,
     return row;
 }
 
+ClientRecord scannedClientRecord(const QList<std::pair<QString, QVariant>>& row)
+{
+    ClientRecord record;
+    record.set(Field::timeseditted, u"0"_s);
+    record.set(Field::DeleteFlag, u"0"_s);
+    for (const auto& [column, value] : row) {
+        const std::optional<Field> field = ClientRecord::fieldByName(column);
+        if (!field || *field == Field::timeseditted || *field == Field::DeleteFlag || value.isNull())
+            continue;
+        const QString text = value.toString();
+        const bool courtValue = *field >= Field::AgeAtFirstArrest && *field <= Field::MonthsLeftToServe;
+        if (courtValue && text.size() > ClientRecord::layout(*field).width)
+            continue;
+        record.set(*field, text);
+    }
+    return record;
+}
+
 } // namespace kvd

@@ -1,7 +1,8 @@
 #pragma once
 
-// The ClientTable row a read sheet becomes.
+// The ClientTable row a read sheet becomes, and the client that row stands for in the entry windows.
 
+#include "records/ClientRecord.h"
 #include "sheet/SheetReader.h"
 
 #include <QDate>
@@ -18,5 +19,14 @@ namespace kvd {
 // eleven court-history counts through CountToStored ("-1" for N), today as mm/dd/yyyy and timeseditted "0".
 QList<std::pair<QString, QVariant>> clientTableValues(const SheetFields& fields, int clientNumber,
                                                       const QString& name, const QDate& today);
+
+// The client a staged ClientTable row stands for, as the entry windows are to show it: each column that names
+// a record field (SSN the inmate number) as its text, so the choice codes stay the list positions the sheet
+// gave and the court values the stored numbers ("-1" for not available). DeleteFlag and timeseditted are the
+// row's review state, not the client's: the record keeps them "0". Columns of no field (ClientNumber) and
+// null values are left out. Texts longer than their field are cut, except a court-history number that does
+// not fit (102 months left to serve in a field of two): cut, it would be another number, so it is left
+// blank and the court history window asks the supervisor for it.
+ClientRecord scannedClientRecord(const QList<std::pair<QString, QVariant>>& row);
 
 } // namespace kvd
