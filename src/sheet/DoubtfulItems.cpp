@@ -1,0 +1,193 @@
+#include "sheet/DoubtfulItems.h"
+
+#include "sheet/SheetGeometry.h"
+#include "sheet/SheetReader.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
+namespace kvd {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+bool isDigitColumn(int row)
+{
+    return row < SheetRows::History && (row < SheetRows::GENDER || row > SheetRows::MaritalStatus);
+}
+
+// The column groups of the sheet's top, as printed above them.
+QString columnName(int row)
+{
+    const struct
+    {
+        int first;
+        const char* name;
+    } groups[] = {{SheetRows::SSN, "Inmate number"},
+                  {SheetRows::Age, "Age"},
+                  {SheetRows::DateOfBirth, "Date of birth"},
+                  {SheetRows::Education, "Years of school"},
+                  {SheetRows::AgeAtFirstArrest, "Age at 1st arrest"},
+                  {SheetRows::MonthsLeftToServe, "Months left to serve"}};
+    for (auto group = std::rbegin(groups); group != std::rend(groups); ++group) {
+        if (row >= group->first)
+            return u"%1 column %2"_s.arg(QLatin1String(group->name)).arg(row - group->first + 1);
+    }
+    return QString();
+}
+
+QString historyName(int k)
+{
+    static const char* const names[] = {
+        "Felony arrests",     "Times on probation",    "Probation revocations",   "Times on parole",
+        "Parole revocations", "Times arrested in all", "Years in jail or prison", "Alcohol arrests",
+        "Drug arrests",       "DUI/DWI arrests",       "Escape attempts"};
+    return QLatin1String(names[k]);
+}
+
+bool placeable(const ScanItem& item, bool column)
+{
+    const ScanColumn needed[] = {ScanColumn::r, ScanColumn::theta,
+                                 column ? ScanColumn::DimY : ScanColumn::DimX,
+                                 column ? ScanColumn::dy : ScanColumn::dx};
+    for (ScanColumn c : needed) {
+        if (!item.problemOf(c).isEmpty())
+            return false;
+    }
+    return column || item.locationProblem.isEmpty();
+}
+
+// The cells of the item's bubbles relative to the origin, as its reader places them; none when the row
+// cannot be placed.
+std::optional<QList<QPoint>> bubbleCells(const ScanItem& item, float skew, bool column)
+{
+    if (!placeable(item, column))
+        return std::nullopt;
+    SheetPoint origin;
+    origin.r = static_cast<float>(item.value(ScanColumn::r));
+    origin.theta = static_cast<float>(item.value(ScanColumn::theta));
+    if (!PolarToXY(origin))
+        return std::nullopt;
+    const int count = int(item.value(column ? ScanColumn::DimY : ScanColumn::DimX));
+    const double step = item.value(column ? ScanColumn::dy : ScanColumn::dx);
+    const bool history = !column && isHistoryRow(item.locationName);
+    QList<QPoint> cells;
+    for (int i = 0; i < count; ++i) {
+        int sx = 0;
+        int sy = 0;
+        const bool placed =
+            column ? columnBubbleStep(step, i, skew, sx, sy) : rowBubbleStep(step, i, skew, history, sx, sy);
+        if (!placed)
+            return std::nullopt;
+        cells.append(QPoint(origin.x + sx, origin.y + sy));
+    }
+    return cells;
+}
+
+QString markCount(int marks)
+{
+    static const char* const words[] = {"no mark",     "one mark",   "two marks", "three marks",
+                                        "four marks",  "five marks", "six marks", "seven marks",
+                                        "eight marks", "nine marks", "ten marks"};
+    if (marks >= 0 && marks < int(std::size(words)))
+        return QLatin1String(words[marks]);
+    return u"%1 marks"_s.arg(marks);
+}
+
+} // namespace
+
+QString DoubtfulItem::description() const
+{
+    return u"%1 (%2)"_s.arg(name, markCount(marks));
+}
+
+QString sheetItemName(int row, const QString& locationName)
+{
+    if (row >= SheetRows::Answers && row <= SheetRows::Count)
+        return u"statement %1"_s.arg(row - SheetRows::Answers + 1);
+    if (row >= SheetRows::History && row < SheetRows::Answers)
+        return historyName(row - SheetRows::History);
+    if (row == SheetRows::GENDER)
+        return u"Sex"_s;
+    if (row == SheetRows::Race)
+        return u"Ethnicity"_s;
+    if (row == SheetRows::MaritalStatus)
+        return u"Marital status"_s;
+    if (row >= 1 && row < SheetRows::History)
+        return columnName(row);
+    return locationName;
+}
+
+QList<DoubtfulItem> doubtfulItems(const ScanBitmap& bitmap, float skew, const ScanItemTable& table)
+{
+    constexpr int Border = 2;
+    constexpr int Margin = 3;
+    QList<DoubtfulItem> items;
+    const int rows = std::min(table.rowCount(), SheetRows::Count);
+    for (int row = 1; row <= rows; ++row) {
+        const ScanItem& item = table.item(row);
+        const bool column = isDigitColumn(row);
+        const std::optional<QList<QPoint>> cells = bubbleCells(item, skew, column);
+        if (!cells)
+            continue;
+        int marks = 0;
+        QRect outline;
+        bool inImage = true;
+        for (const QPoint& cell : *cells) {
+            const QRect bubble(cell, QSize(BubbleSide, BubbleSide));
+            inImage = inImage && bitmap.contains(bubble.adjusted(Border, Border, -Border, -Border));
+            if (!inImage)
+                break;
+            marks += IsBoxMarked(bitmap, cell, BubbleSide) ? 1 : 0;
+            outline |= bubble;
+        }
+        if (!inImage || marks == 1)
+            continue;
+        items.append({row, sheetItemName(row, item.locationName),
+                      marks == 0 ? DoubtfulItem::NoMark : DoubtfulItem::SeveralMarks, marks,
+                      outline.translated(bitmap.origin()).adjusted(-Margin, -Margin, Margin, Margin)});
+    }
+    return items;
+}
+
+QString doubtfulItemsText(const QList<DoubtfulItem>& items)
+{
+    if (items.isEmpty())
+        return u"Nothing to check: every item holds one mark."_s;
+    QStringList parts;
+    for (const DoubtfulItem& item : items)
+        parts.append(item.description());
+    return u"Check: "_s + parts.join(u", "_s);
+}
+
+SheetCheck checkSheetImage(const QString& path, const ScanItemTable& table)
+{
+    SheetCheck check;
+    const QString fileName = QFileInfo(path).fileName();
+    QString error;
+    check.image = loadSheetImage(path, &error);
+    if (check.image.isNull()) {
+        check.problem = u"The scanned image %1 cannot be shown: %2."_s.arg(fileName, error);
+        return check;
+    }
+    ScanBitmap bitmap = PrepareScanBitmap(check.image);
+    SheetPoint anchor;
+    SheetPoint reference;
+    if (!FindAnchorBox(bitmap, anchor)) {
+        check.problem = u"The answer sheet cannot be located in %1: Anchor Box not found."_s.arg(fileName);
+        return check;
+    }
+    bitmap.setOrigin(QPoint(anchor.x, anchor.y));
+    if (!FindReferenceBox(bitmap, reference)) {
+        check.problem = u"The answer sheet cannot be located in %1: Reference Box not found."_s.arg(fileName);
+        return check;
+    }
+    check.items = doubtfulItems(bitmap, reference.theta, table);
+    return check;
+}
+
+} // namespace kvd

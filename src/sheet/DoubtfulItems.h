@@ -1,0 +1,56 @@
+#pragma once
+
+// The items of a scanned sheet that the supervisor should look at on the paper: those whose bubbles read as
+// blank or as more than one mark where one is expected. Found with the readers' own geometry and mark test,
+// so an item listed here is exactly one the reading turned into a blank ("N", "0") or a doubtful value.
+
+#include "sheet/ScanBitmap.h"
+#include "sheet/ScanItemTable.h"
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+namespace kvd {
+
+struct DoubtfulItem
+{
+    enum Problem { NoMark, SeveralMarks };
+
+    int row = 0;  // ScanItem row, 1 for the first
+    QString name; // as the supervisor finds it on the sheet: "statement 12", "Sex", "Age column 1"
+    Problem problem = NoMark;
+    int marks = 0;
+    QRect outline; // around the item's bubbles, in image coordinates
+
+    // "statement 12 (no mark)", "statement 40 (two marks)"
+    QString description() const;
+
+    bool operator==(const DoubtfulItem&) const = default;
+};
+
+// The item name of a ScanItem row by its place on the sheet; the LocationName for a row beyond the sheet's.
+QString sheetItemName(int row, const QString& locationName);
+
+// Every row of the table, first to last, whose bubbles hold no mark or more than one, with the origin of the
+// bitmap at the anchor and the sheet's skew. Rows that cannot be placed (a damaged ScanItem row, bubbles off
+// the image) are left out: the reading reports those.
+QList<DoubtfulItem> doubtfulItems(const ScanBitmap& bitmap, float skew, const ScanItemTable& table);
+
+// "Check: statement 12 (no mark), Sex (no mark)"; "Nothing to check: every item holds one mark." for none.
+QString doubtfulItemsText(const QList<DoubtfulItem>& items);
+
+// A prepared sheet image opened for checking: the image as stored and its doubtful items, or why there are
+// none to show.
+struct SheetCheck
+{
+    QImage image;    // null when the file cannot be read
+    QString problem; // empty when the sheet was located
+    QList<DoubtfulItem> items;
+
+    bool located() const { return problem.isEmpty(); }
+};
+SheetCheck checkSheetImage(const QString& path, const ScanItemTable& table);
+
+} // namespace kvd
