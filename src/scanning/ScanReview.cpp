@@ -1,0 +1,273 @@
+#include "scanning/ScanReview.h"
+
+#include "entry/ClientEntryWorkflow.h"
+#include "paperentry/ResponseGridForm.h"
+#include "records/ClientStore.h"
+#include "records/CourtValues.h"
+#include "records/Database.h"
+#include "scanning/ScannedSheetWindow.h"
+#include "sheet/ScannedClient.h"
+#include "ui/MessageBox.h"
+
+#include <QDir>
+
+#include <array>
+#include <memory>
+
+namespace kvd {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString StagingTable = u"ClientTable"_s;
+
+// The run-time error box of the scanning components: the routine's number follows the description.
+void showError(QWidget* parent, const DbError& error, int routine)
+{
+    MessageBox::show(parent, QString(), u"Error %1:%2 %3"_s.arg(error.code()).arg(error.detail).arg(routine),
+                     MessageBox::NoIcon, MessageBox::Ok);
+}
+
+bool askYesNo(QWidget* parent, const QString& title, const QStringList& lines)
+{
+    return MessageBox::show(parent, title, lines.join(u'\n'), MessageBox::Question,
+                            MessageBox::Yes | MessageBox::No) == MessageBox::Yes;
+}
+
+class DataReview
+{
+public:
+    DataReview(QWidget* parent, const ScanReviewSetup& setup) : m_parent(parent), m_setup(setup) {}
+
+    void run();
+
+private:
+    enum Outcome { ClientFileFull = 0, Abandoned = 1, Completed = 2 };
+
+    // Goes on after a missing current row; any other failure is shown and ends the review.
+    bool check(const DbError& error);
+    double number(const QString& column);
+    bool anyKeptRow();
+    void setOnRow(const QString& column, const QVariant& value);
+    QList<std::pair<QString, QVariant>> currentRow();
+    Outcome ReviewOneClient();
+    bool takeAnswers(QWidget* parent, const ClientRecord& scanned);
+    void actOnAbandoned(const QString& name, bool& cancelRest);
+    void PrintFlaggedReports();
+    void removeFinishedRows();
+    std::unique_ptr<ScannedSheetWindow> showSheet(const QString& name, int clientNumber);
+
+    QWidget* m_parent;
+    const ScanReviewSetup& m_setup;
+    Recordset m_rows;
+    std::array<bool, ClientStore::MaxClients + 1> m_reportPrintFlags{}; // slots 1..50
+    bool m_failed = false;
+    bool m_layoutRead = false;
+    QString m_layoutProblem;
+    ScanItemTable m_layout;
+};
+
+bool DataReview::check(const DbError& error)
+{
+    if (m_failed)
+        return false;
+    if (error.ok() || error.kind == DbError::NoCurrentRow)
+        return true;
+    showError(m_parent, error, 3);
+    m_failed = true;
+    return false;
+}
+
+double DataReview::number(const QString& column)
+{
+    DbError error;
+    const QVariant value = m_rows.value(column, &error);
+    check(error);
+    return numericValue(value.toString());
+}
+
+bool DataReview::anyKeptRow()
+{
+    for (m_rows.moveFirst(); !m_rows.atEnd() && !m_failed; m_rows.moveNext()) {
+        if (number(u"timeseditted"_s) == 1)
+            return true;
+    }
+    return false;
+}
+
+void DataReview::setOnRow(const QString& column, const QVariant& value)
+{
+    if (!check(m_rows.edit()))
+        return;
+    m_rows.setValue(column, value);
+    check(m_rows.update());
+}
+
+QList<std::pair<QString, QVariant>> DataReview::currentRow()
+{
+    QList<std::pair<QString, QVariant>> row;
+    for (const QString& column : m_rows.columns()) {
+        DbError error;
+        row.append({column, m_rows.value(column, &error)});
+        check(error);
+    }
+    return row;
+}
+
+void DataReview::run()
+{
+    m_reportPrintFlags.fill(false);
+    if (!check(m_setup.scannedDb.openRecordset(StagingTable, m_rows)))
+        return;
+    m_rows.moveFirst();
+    if (m_rows.atEnd()) {
+        MessageBox::show(m_parent, u"No Clients"_s, u"There are currently no clients to review."_s,
+                         MessageBox::Information);
+        return;
+    }
+    const bool kept = anyKeptRow();
+    const bool all = kept && askYesNo(m_parent, u"Review Previous Data"_s,
+                                      {u"Do you want to review ALL clients not yet reviewed?"_s,
+                                       u"Click YES to review all clients."_s,
+                                       u"Click NO to review only newly scanned clients."_s});
+    for (m_rows.moveFirst(); !m_rows.atEnd() && !m_failed; m_rows.moveNext()) {
+        if (!all && number(u"timeseditted"_s) == 1)
+            continue;
+        const QString name = m_rows.value(u"Name"_s).toString();
+        const Outcome outcome = ReviewOneClient();
+        if (m_failed || outcome == ClientFileFull)
+            break;
+        if (outcome == Completed) {
+            setOnRow(u"DeleteFlag"_s, 1);
+            continue;
+        }
+        bool cancelRest = false;
+        actOnAbandoned(name, cancelRest);
+        if (cancelRest)
+            break;
+    }
+    if (m_failed)
+        return;
+    if (m_setup.printReports)
+        PrintFlaggedReports();
+    removeFinishedRows();
+}
+
+void DataReview::actOnAbandoned(const QString& name, bool& cancelRest)
+{
+    const bool remove =
+        askYesNo(m_parent, name + u" Data Review Cancelled"_s,
+                 {u"Data review for client "_s + name + u" was cancelled."_s,
+                  u"Do you wish to DELETE this scanned client data?"_s,
+                  u"(You will have to re-scan this client's answer sheet"_s, u"if you delete.)"_s});
+    if (remove)
+        setOnRow(u"DeleteFlag"_s, 1);
+    else
+        setOnRow(u"timeseditted"_s, u"1"_s);
+    if (m_failed)
+        return;
+    cancelRest = askYesNo(m_parent, u"Cancel Data Review?"_s,
+                          {u"Do you wish to CANCEL review for all remaining un-reviewed clients?"_s,
+                           u"Data for the remaining un-reviewed clients will not be deleted."_s, QString()});
+}
+
+DataReview::Outcome DataReview::ReviewOneClient()
+{
+    ClientStore& store = m_setup.store;
+    if (store.IsClientFileFull()) {
+        MessageBox::show(m_parent, u"Review Stopped - Data Disk Full"_s,
+                         QStringList{u"This data disk is full."_s,
+                                     u"To continue reviewing remaining scanned tests,"_s,
+                                     u"exit the program, insert a new data disk, start the program,"_s,
+                                     u"choose Add New Client and Review Scanned Answer Sheets."_s,
+                                     u"Returning to the Main Menu."_s}
+                             .join(u'\n'),
+                         MessageBox::Information);
+        return ClientFileFull;
+    }
+    const ClientRecord scanned = scannedClientRecord(currentRow());
+    const int clientNumber = int(number(u"ClientNumber"_s));
+    if (m_failed)
+        return Abandoned;
+    const std::unique_ptr<ScannedSheetWindow> sheet = showSheet(scanned.trimmed(Field::Name), clientNumber);
+
+    ClientEntryWorkflow workflow(store, EntryMode::ScanReview, m_setup.today);
+    workflow.setScannedValues(scanned);
+    const auto outcome =
+        workflow.run(m_parent, [&](QWidget* parent) { return takeAnswers(parent, scanned); });
+    sheet->close();
+    return outcome == ClientEntryWorkflow::Outcome::Stored ? Completed : Abandoned;
+}
+
+// The answers step: the sheet's answers go into the new client's slot, which is flagged for its report, and
+// the response grid shows them for checking; its Save writes the client.
+bool DataReview::takeAnswers(QWidget* parent, const ClientRecord& scanned)
+{
+    ClientStore& store = m_setup.store;
+    store.current().set(Field::Answers, scanned.get(Field::Answers));
+    if (store.CurrentRecord >= 1 && store.CurrentRecord <= ClientStore::MaxClients)
+        m_reportPrintFlags[size_t(store.CurrentRecord)] = true;
+    ResponseGridForm grid(store, EntryMode::ScanReview, m_setup.questionDb, parent);
+    return grid.exec() == QDialog::Accepted;
+}
+
+std::unique_ptr<ScannedSheetWindow> DataReview::showSheet(const QString& name, int clientNumber)
+{
+    if (!m_layoutRead) {
+        m_layoutRead = true;
+        if (const DbError read = ScanItemTable::load(m_setup.questionDb, m_layout); !read.ok())
+            m_layoutProblem =
+                u"The items to check cannot be found: the answer sheet layout cannot be read (Error %1: %2)."_s
+                    .arg(read.code())
+                    .arg(read.detail);
+    }
+    const QString path = QDir(m_setup.programFolder).filePath(u"scan-%1.bmp"_s.arg(clientNumber));
+    SheetCheck check;
+    if (m_layoutProblem.isEmpty()) {
+        check = checkSheetImage(path, m_layout);
+    } else {
+        QString ignored;
+        check.image = loadSheetImage(path, &ignored);
+        check.problem = m_layoutProblem;
+    }
+    auto window = std::make_unique<ScannedSheetWindow>(name, check, m_parent);
+    window->showBeside();
+    return window;
+}
+
+void DataReview::PrintFlaggedReports()
+{
+    QList<int> slots;
+    for (int slot = 1; slot <= ClientStore::MaxClients; ++slot) {
+        if (m_reportPrintFlags[size_t(slot)])
+            slots.append(slot);
+    }
+    if (!slots.isEmpty() && m_setup.printSlots)
+        m_setup.printSlots(slots);
+}
+
+void DataReview::removeFinishedRows()
+{
+    for (m_rows.moveFirst(); !m_rows.atEnd() && !m_failed; m_rows.moveNext()) {
+        if (number(u"DeleteFlag"_s) == 1)
+            check(m_rows.deleteCurrent());
+    }
+}
+
+} // namespace
+
+bool ClearScannedClients(QWidget* parent, Database& scannedDb)
+{
+    const DbError error = scannedDb.deleteAllRows(StagingTable);
+    if (error.ok() || error.kind == DbError::NoCurrentRow)
+        return true;
+    showError(parent, error, 5);
+    return false;
+}
+
+void ReviewScannedClients(QWidget* parent, const ScanReviewSetup& setup)
+{
+    DataReview(parent, setup).run();
+}
+
+} // namespace kvd

@@ -1,0 +1,81 @@
+#include "scanning/ScannedSheetWindow.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace kvd {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// The image with a red frame around every item to check.
+QImage outlined(const SheetCheck& check)
+{
+    QImage image = check.image.convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setPen(QPen(QColor(220, 0, 0), 2));
+    for (const DoubtfulItem& item : check.items)
+        painter.drawRect(item.outline);
+    return image;
+}
+
+} // namespace
+
+ScannedSheetWindow::ScannedSheetWindow(const QString& clientName, const SheetCheck& check, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_check(check)
+{
+    setObjectName(u"frmScannedSheet"_s);
+    setWindowTitle(u"Scanned Answer Sheet - "_s + clientName.trimmed());
+    setAttribute(Qt::WA_ShowWithoutActivating);
+
+    m_lblCheck = new QLabel(checkText(), this);
+    m_lblCheck->setObjectName(u"lblCheck"_s);
+    m_lblCheck->setWordWrap(true);
+    m_imgSheet = new QLabel(this);
+    m_imgSheet->setObjectName(u"imgSheet"_s);
+    m_imgSheet->setAlignment(Qt::AlignCenter);
+    m_imgSheet->setAccessibleName(u"Scanned answer sheet"_s);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblCheck);
+    layout->addWidget(m_imgSheet, 1);
+    setAccessibleDescription(checkText());
+}
+
+QString ScannedSheetWindow::checkText() const
+{
+    return m_check.located() ? doubtfulItemsText(m_check.items) : m_check.problem;
+}
+
+void ScannedSheetWindow::showBeside()
+{
+    fitToScreen();
+    const QRect available = screen()->availableGeometry();
+    adjustSize();
+    show();
+    const int frameWidth = frameGeometry().width() - geometry().width();
+    move(available.right() + 1 - width() - frameWidth, available.top());
+}
+
+// The image scaled so that the window, title bar and text line included, is as tall as the screen allows.
+void ScannedSheetWindow::fitToScreen()
+{
+    if (m_check.image.isNull())
+        return;
+    const QImage image = outlined(m_check);
+    const QRect available = screen()->availableGeometry();
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const QMargins margins = layout()->contentsMargins();
+    int height = available.height() - titleBar - margins.top() - margins.bottom();
+    int width = image.width() * height / image.height();
+    height -= m_lblCheck->heightForWidth(width) + layout()->spacing();
+    m_imgSheet->setPixmap(
+        QPixmap::fromImage(image.scaledToHeight(std::max(height, 1), Qt::SmoothTransformation)));
+    m_lblCheck->setMaximumWidth(std::max(m_imgSheet->pixmap().width(), 200));
+}
+
+} // namespace kvd

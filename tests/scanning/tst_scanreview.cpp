@@ -1,0 +1,419 @@
+// The review of scanned clients through the real entry windows: staged rows completed, abandoned, kept or
+// deleted; the scope question of a later review; the cancelled rest; the full client file; the reports of the
+// reviewed slots; the empty staging table; database failures; and the sheet window beside each client.
+
+#include "../app/EntryTyping.h"
+#include "../paperentry/QuestionTables.h"
+#include "ModalScript.h"
+#include "TestClients.h"
+#include "TestSupport.h"
+#include "core/ProgramTitle.h"
+#include "entry/ClientInfoForm.h"
+#include "entry/CourtHistoryForm.h"
+#include "records/ClientStore.h"
+#include "records/Schema.h"
+#include "scanning/ScanReview.h"
+#include "sheet/FilledSheet.h"
+#include "sheet/ScannedClient.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kvd;
+using namespace kvdtest;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDate ScanDay(2026, 3, 2);
+const QDate Today(2026, 3, 9);
+
+// A client as the review leaves it in the client file, from a sheet that could carry every value.
+ClientRecord scannedClient(const QString& name, FieldValues changes = {})
+{
+    ClientRecord client = completeClient(name, {{Field::IDNumber, u"123456789"_s},
+                                                {Field::MonthsLeftToServe, u"24"_s},
+                                                {Field::TodayDate, Today.toString(u"MM/dd/yyyy"_s)}});
+    for (const auto& [field, value] : changes)
+        client.set(field, value);
+    return client;
+}
+
+struct SheetSeen
+{
+    QString title;
+    QString text;
+    QString description;
+    bool atRightEdge = false;
+};
+
+// The sheet window on screen while an entry window is open.
+std::optional<SheetSeen> sheetWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != "frmScannedSheet"_L1 || !window->isVisible())
+            continue;
+        const QRect available = window->screen()->availableGeometry();
+        return SheetSeen{window->windowTitle(), window->findChild<QLabel*>(u"lblCheck"_s)->text(),
+                         window->accessibleDescription(),
+                         window->frameGeometry().right() == available.right() &&
+                             window->frameGeometry().height() <= available.height()};
+    }
+    return std::nullopt;
+}
+
+struct ReviewFixture
+{
+    QTemporaryDir root;
+    Database questions{u"review-questions"_s};
+    Database scanned{u"review-scanned"_s};
+    ClientStore store;
+    QList<QList<int>> printed;
+    QList<SheetSeen> sheets;
+
+    explicit ReviewFixture(const QList<ClientRecord>& onFile = {})
+    {
+        const QString questionPath = programFile(u"KVD32B.MDB"_s);
+        QString error;
+        if (!createQuestionDatabase(questionPath).ok() ||
+            !writeScanItemTable(questionPath, scanItemRows(answerSheetLayout()), &error) ||
+            !questions.open(questionPath).ok() || !fillQuestionTable(questions, sheetAnswers()) ||
+            !createScannedClientDatabase(programFile(u"scndclnt.mdb"_s)).ok() ||
+            !scanned.open(programFile(u"scndclnt.mdb"_s)).ok())
+            qFatal("cannot create the test databases");
+        writeFile(dataDir() + u"/DATA401.KVD"_s, clientFileBytes(onFile));
+        if (!store.LoadClients(dataDir()).ok())
+            qFatal("cannot load the test client file");
+    }
+
+    QString programFile(const QString& name) const { return root.filePath(name); }
+    QString dataDir() const { return root.filePath(u"data"_s); }
+    QByteArray clientFile() const { return readFile(dataDir() + u"/DATA401.KVD"_s); }
+
+    // Stages the row the batch writes for this client's sheet.
+    void stage(const ClientRecord& client, int clientNumber, const QString& timesEdited = u"0"_s)
+    {
+        Recordset rows;
+        QVERIFY(scanned.openRecordset(u"ClientTable"_s, rows).ok());
+        QVERIFY(rows.addNew().ok());
+        for (const auto& [column, value] :
+             clientTableValues(sheetFieldsFor(client), clientNumber, client.trimmed(Field::Name), ScanDay))
+            rows.setValue(column, value);
+        rows.setValue(u"timeseditted"_s, timesEdited);
+        QVERIFY(rows.update().ok());
+    }
+
+    // The prepared image the batch keeps of this client's sheet, with some bubbles marked differently.
+    void saveSheet(int clientNumber, const ClientRecord& client,
+                   const QList<std::pair<int, QList<int>>>& changes)
+    {
+        SheetMarks marks = marksFor(answerSheetLayout(), sheetFieldsFor(client));
+        for (const auto& [row, bubbles] : changes)
+            marks[row - 1] = bubbles;
+        const QImage image = PrepareScanBitmap(renderFilledSheet(answerSheetLayout(), marks)).image();
+        QVERIFY(image.save(programFile(u"scan-%1.bmp"_s.arg(clientNumber)), "BMP"));
+    }
+
+    // Each row left: "Name timeseditted DeleteFlag".
+    QStringList rowsLeft() const
+    {
+        Recordset rows;
+        QStringList left;
+        if (!scanned.openRecordset(u"ClientTable"_s, rows).ok())
+            return {u"no table"_s};
+        for (rows.moveFirst(); !rows.atEnd(); rows.moveNext())
+            left << u"%1 %2 %3"_s.arg(rows.value(u"Name"_s).toString(),
+                                      rows.value(u"timeseditted"_s).toString(),
+                                      rows.value(u"DeleteFlag"_s).toString());
+        return left;
+    }
+
+    void review(bool printReports)
+    {
+        ScanReviewSetup setup{
+            store, scanned, questions, root.path(), Today, printReports, [this](const QList<int>& slots) {
+                printed.append(slots);
+            }};
+        ReviewScannedClients(nullptr, setup);
+    }
+
+    // The steps of one client confirmed in every window, noting the sheet window beside them.
+    void confirmed(ModalScript& script)
+    {
+        script.then([this](QWidget* info) {
+            QCOMPARE(info->objectName(), u"frmClientInfo"_s);
+            if (const auto seen = sheetWindow())
+                sheets.append(*seen);
+            press(info, 0);
+        });
+        script.then([](QWidget* court) {
+            QCOMPARE(court->objectName(), u"frmCourtHistory"_s);
+            press(court, 0);
+        });
+        script.then([](QWidget* grid) {
+            QCOMPARE(grid->objectName(), u"frmNewEntry"_s);
+            press(grid, 0);
+        });
+    }
+    void cancelledInInformation(ModalScript& script)
+    {
+        script.then([this](QWidget* info) {
+            if (const auto seen = sheetWindow())
+                sheets.append(*seen);
+            press(info, 1);
+        });
+    }
+};
+
+QStringList shownTitles()
+{
+    QStringList titles;
+    for (const MessageBox::Shown& shown : MessageBox::takeShown())
+        titles << shown.title;
+    return titles;
+}
+
+} // namespace
+
+class TestScanReview : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        MessageBox::setTestMode(true);
+        MessageBox::resetTestState();
+    }
+
+    // Three new rows, the second abandoned and kept; the sheet window beside each client.
+    void threeRowsOneAbandoned()
+    {
+        ReviewFixture f({completeClient(u"Zed"_s)});
+        const ClientRecord ann = scannedClient(u"Ann"_s);
+        const ClientRecord bob = scannedClient(u"Bob"_s);
+        const ClientRecord cy =
+            scannedClient(u"Cy"_s, {{Field::GENDER, u"0"_s}, {Field::AgeAtFirstArrest, u"-1"_s}});
+        f.stage(ann, 1);
+        f.stage(bob, 2);
+        f.stage(cy, 3);
+        f.saveSheet(1, ann, {{12, {}}, {39 + 39, {0, 1}}});
+        f.saveSheet(2, bob, {});
+        // no image of sheet 3
+
+        ModalScript script;
+        f.confirmed(script);
+        f.cancelledInInformation(script);
+        QString gender;
+        QString firstArrest;
+        script.then([&](QWidget* info) {
+            f.sheets.append(sheetWindow().value_or(SheetSeen{}));
+            gender = qobject_cast<QComboBox*>(
+                         static_cast<ClientInfoForm*>(info)->field(ClientInfoForm::GenderField))
+                         ->currentText();
+            press(info, 0);
+        });
+        script.then([&](QWidget* court) {
+            firstArrest = static_cast<CourtHistoryForm*>(court)->field(1)->text();
+            press(court, 0);
+        });
+        script.then([](QWidget* grid) { press(grid, 0); });
+        MessageBox::presetAnswers({MessageBox::No, MessageBox::No});
+
+        f.review(true);
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        const QByteArray file = f.clientFile();
+        QCOMPARE(file.size(), 3 * ClientRecord::Size);
+        QCOMPARE(recordOf(file, 1), completeClient(u"Zed"_s).bytes());
+        QCOMPARE(recordOf(file, 2), ann.bytes());
+        QCOMPARE(recordOf(file, 3), cy.bytes());
+        QCOMPARE(f.store.RecordCount, 3);
+        QCOMPARE(gender, u"N/A"_s); // GENDER "0": the first entry of the list
+        QCOMPARE(firstArrest, u"N"_s);
+        QCOMPARE(f.rowsLeft(), QStringList{u"Bob 1 0"_s});
+        QCOMPARE(f.printed, (QList<QList<int>>{QList<int>{2, 3}}));
+
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.at(0).title, u"Bob Data Review Cancelled"_s);
+        QCOMPARE(shown.at(0).text,
+                 u"Data review for client Bob was cancelled.\nDo you wish to DELETE this scanned "
+                 u"client data?\n(You will have to re-scan this client's answer sheet\nif you "
+                 u"delete.)"_s);
+        QCOMPARE(shown.at(0).icon, MessageBox::Question);
+        QCOMPARE(shown.at(1).title, u"Cancel Data Review?"_s);
+        QCOMPARE(shown.at(1).text,
+                 u"Do you wish to CANCEL review for all remaining un-reviewed clients?\nData for "
+                 u"the remaining un-reviewed clients will not be deleted.\n"_s);
+
+        QCOMPARE(f.sheets.size(), 3);
+        const QString annCheck =
+            u"Check: Sex (no mark), Months left to serve column 1 (no mark), Alcohol arrests "
+            u"(no mark), statement 40 (two marks)"_s;
+        QCOMPARE(f.sheets.at(0).title, u"Scanned Answer Sheet - Ann"_s);
+        QCOMPARE(f.sheets.at(0).text, annCheck);
+        QCOMPARE(f.sheets.at(0).description, annCheck);
+        QVERIFY(f.sheets.at(0).atRightEdge);
+        QCOMPARE(f.sheets.at(1).title, u"Scanned Answer Sheet - Bob"_s);
+        QCOMPARE(f.sheets.at(1).text,
+                 u"Check: Months left to serve column 1 (no mark), Alcohol arrests (no mark)"_s);
+        QCOMPARE(f.sheets.at(2).title, u"Scanned Answer Sheet - Cy"_s);
+        QVERIFY2(f.sheets.at(2).text.startsWith(u"The scanned image scan-3.bmp cannot be shown: "_s),
+                 qPrintable(f.sheets.at(2).text));
+        QVERIFY(!sheetWindow());
+    }
+
+    // A row kept by an earlier review: the scope question decides whether it is offered again.
+    void laterReview_data()
+    {
+        QTest::addColumn<bool>("reviewAll");
+        QTest::newRow("Yes reviews the kept row") << true;
+        QTest::newRow("No reviews nothing") << false;
+    }
+
+    void laterReview()
+    {
+        QFETCH(bool, reviewAll);
+        ReviewFixture f({completeClient(u"Zed"_s)});
+        const ClientRecord bob = scannedClient(u"Bob"_s);
+        f.stage(bob, 2, u"1"_s);
+        ModalScript script;
+        if (reviewAll)
+            f.confirmed(script);
+        MessageBox::presetAnswers({reviewAll ? MessageBox::Yes : MessageBox::No});
+
+        f.review(false);
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, u"Review Previous Data"_s);
+        QCOMPARE(shown.first().text,
+                 u"Do you want to review ALL clients not yet reviewed?\nClick YES to review all "
+                 u"clients.\nClick NO to review only newly scanned clients."_s);
+        QCOMPARE(shown.first().buttons, MessageBox::Buttons(MessageBox::Yes | MessageBox::No));
+        QCOMPARE(f.rowsLeft(), reviewAll ? QStringList() : QStringList{u"Bob 1 0"_s});
+        QCOMPARE(f.store.RecordCount, reviewAll ? 2 : 1);
+        if (reviewAll)
+            QCOMPARE(recordOf(f.clientFile(), 2), bob.bytes());
+    }
+
+    // The first row abandoned and deleted, then the rest of the review cancelled.
+    void deletedAndRestCancelled()
+    {
+        ReviewFixture f;
+        f.stage(scannedClient(u"Ann"_s), 1);
+        f.stage(scannedClient(u"Bob"_s, {{Field::Age, u"41"_s}}), 2);
+        f.stage(scannedClient(u"Cy"_s), 3);
+        const auto rowValues = [&f] {
+            Recordset rows;
+            QList<QVariantList> values;
+            f.scanned.openRecordset(u"ClientTable"_s, rows);
+            for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
+                QVariantList row;
+                for (const QString& column : rows.columns())
+                    row << rows.value(column);
+                values << row;
+            }
+            return values;
+        };
+        const QList<QVariantList> before = rowValues();
+        ModalScript script;
+        f.cancelledInInformation(script);
+        MessageBox::presetAnswers({MessageBox::Yes, MessageBox::Yes});
+
+        f.review(true);
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(shownTitles(), (QStringList{u"Ann Data Review Cancelled"_s, u"Cancel Data Review?"_s}));
+        QCOMPARE(rowValues(), before.mid(1));
+        QCOMPARE(f.clientFile(), QByteArray());
+        QVERIFY(f.printed.isEmpty()); // no answers were taken into a slot
+    }
+
+    // With 49 clients on file the first row fills slot 50 and the review stops at the second.
+    void clientFileFull()
+    {
+        QStringList names;
+        for (int i = 1; i <= 49; ++i)
+            names << u"Client %1"_s.arg(i);
+        ReviewFixture f(completeClients(names));
+        const ClientRecord ann = scannedClient(u"Ann"_s);
+        f.stage(ann, 1);
+        f.stage(scannedClient(u"Bob"_s), 2);
+        ModalScript script;
+        f.confirmed(script);
+
+        f.review(false);
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(f.store.RecordCount, 50);
+        QCOMPARE(recordOf(f.clientFile(), 50), ann.bytes());
+        QCOMPARE(f.clientFile().size(), 50 * ClientRecord::Size);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, u"Review Stopped - Data Disk Full"_s);
+        QCOMPARE(
+            shown.first().text,
+            u"This data disk is full.\nTo continue reviewing remaining scanned tests,\nexit the program, "
+            u"insert a new data disk, start the program,\nchoose Add New Client and Review Scanned Answer "
+            u"Sheets.\nReturning to the Main Menu."_s);
+        QCOMPARE(shown.first().icon, MessageBox::Information);
+        QCOMPARE(f.rowsLeft(), QStringList{u"Bob 0 0"_s});
+        QVERIFY(f.printed.isEmpty()); // ScanPrint off
+    }
+
+    void emptyTableAndClearing()
+    {
+        ReviewFixture f;
+        f.review(true);
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, u"No Clients"_s);
+        QCOMPARE(shown.first().text, u"There are currently no clients to review."_s);
+        QCOMPARE(shown.first().icon, MessageBox::Information);
+
+        f.stage(scannedClient(u"Ann"_s), 1);
+        f.stage(scannedClient(u"Bob"_s), 2, u"1"_s);
+        QVERIFY(ClearScannedClients(nullptr, f.scanned));
+        QCOMPARE(f.rowsLeft(), QStringList());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    // A staging database without its table: clearing reports routine 5, the review routine 3.
+    void databaseFailures()
+    {
+        ReviewFixture f;
+        Database broken(u"review-broken"_s);
+        const QString path = f.programFile(u"broken.mdb"_s);
+        QVERIFY(createQuestionDatabase(path).ok());
+        QVERIFY(broken.open(path).ok());
+
+        QVERIFY(!ClearScannedClients(nullptr, broken));
+        ScanReviewSetup setup{f.store, broken, f.questions, f.root.path(), Today, true, {}};
+        ReviewScannedClients(nullptr, setup);
+
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(shown.at(i).title, QString(ProgramTitle)); // no title of its own
+            QCOMPARE(shown.at(i).buttons, MessageBox::Buttons(MessageBox::Ok));
+            QVERIFY2(shown.at(i).text.startsWith(u"Error 3000:"_s), qPrintable(shown.at(i).text));
+            QVERIFY2(shown.at(i).text.endsWith(i == 0 ? u" 5"_s : u" 3"_s), qPrintable(shown.at(i).text));
+        }
+    }
+};
+
+QTEST_MAIN(TestScanReview)
+#include "tst_scanreview.moc"
