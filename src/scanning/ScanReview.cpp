@@ -235,10 +235,12 @@ std::unique_ptr<ScannedSheetWindow> DataReview::showSheet(const QString& name, i
     return window;
 }
 
+// A flagged slot beyond the client file held a client whose response grid was cancelled and whose slot no
+// later client took: there is no report to print for it.
 void DataReview::PrintFlaggedReports()
 {
     QList<int> slots;
-    for (int slot = 1; slot <= ClientStore::MaxClients; ++slot) {
+    for (int slot = 1; slot <= m_setup.store.RecordCount; ++slot) {
         if (m_reportPrintFlags[size_t(slot)])
             slots.append(slot);
     }

@@ -341,6 +341,34 @@ private Q_SLOTS:
         QVERIFY(f.printed.isEmpty()); // no answers were taken into a slot
     }
 
+    // The last client's response grid cancelled: its flagged slot holds no client, so no report is printed
+    // for it.
+    void abandonedInResponses()
+    {
+        ReviewFixture f;
+        const ClientRecord ann = scannedClient(u"Ann"_s);
+        f.stage(ann, 1);
+        f.stage(scannedClient(u"Bob"_s), 2);
+        ModalScript script;
+        f.confirmed(script);
+        script.then([](QWidget* info) { press(info, 0); });
+        script.then([](QWidget* court) { press(court, 0); });
+        script.then([](QWidget* grid) {
+            QCOMPARE(grid->objectName(), u"frmNewEntry"_s);
+            press(grid, 1);
+        });
+        MessageBox::presetAnswers({MessageBox::No, MessageBox::No});
+
+        f.review(true);
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(shownTitles(), (QStringList{u"Bob Data Review Cancelled"_s, u"Cancel Data Review?"_s}));
+        QCOMPARE(f.clientFile(), ann.bytes());
+        QCOMPARE(f.rowsLeft(), QStringList{u"Bob 1 0"_s});
+        QCOMPARE(f.printed, (QList<QList<int>>{QList<int>{1}}));
+    }
+
     // With 49 clients on file the first row fills slot 50 and the review stops at the second.
     void clientFileFull()
     {

@@ -3,10 +3,12 @@
 // bits per pixel and a palette, as render-sheet saves them and the scan batch keeps its raw images, and
 // once more as 24-bit BMP files.
 // For the same files in the same run it prints the time per sheet of (a) decoding the file alone and (b)
-// decoding and reading it (readSheetFile, the code of read-sheet), the best and the median of several passes.
+// decoding and reading it (readSheetFile, the code of read-sheet), the best and the median of several passes,
+// and (c) decoding it and finding its items to check (checkSheetImage, what the review's sheet window shows).
 // Not a test; run it by hand:
 //   bench_sheet [sheets]
 #include "records/Schema.h"
+#include "sheet/DoubtfulItems.h"
 #include "sheet/FilledSheet.h"
 #include "sheet/SheetReader.h"
 
@@ -52,6 +54,7 @@ void measure(const char* what, const QStringList& files, ScanItemTable& table)
 {
     std::vector<double> decode;
     std::vector<double> decodeAndRead;
+    std::vector<double> decodeAndCheck;
     for (int i = 0; i < Passes; ++i) {
         decode.push_back(pass(files, [](const QString& file) {
             QString error;
@@ -62,12 +65,18 @@ void measure(const char* what, const QStringList& files, ScanItemTable& table)
             if (!readSheetFile(file, table).ok())
                 qFatal("%s: not read", qPrintable(file));
         }));
+        decodeAndCheck.push_back(pass(files, [&](const QString& file) {
+            if (!checkSheetImage(file, table).located())
+                qFatal("%s: not located", qPrintable(file));
+        }));
     }
     const Figures a = figures(decode);
     const Figures b = figures(decodeAndRead);
+    const Figures c = figures(decodeAndCheck);
     std::printf("%s, %lld sheets, %d passes\n", what, qlonglong(files.size()), Passes);
     std::printf("  (a) decoding alone:       %.3f ms per sheet (best %.3f)\n", a.median, a.best);
     std::printf("  (b) decoding and reading: %.3f ms per sheet (best %.3f)\n", b.median, b.best);
+    std::printf("  (c) decoding and checking: %.3f ms per sheet (best %.3f)\n", c.median, c.best);
     std::printf("  (b) / (a) = %.2f; reading alone about %.3f ms per sheet\n", b.median / a.median,
                 b.median - a.median);
 }
