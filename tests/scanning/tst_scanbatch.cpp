@@ -120,9 +120,8 @@ struct ProgramFolder
         return ok;
     }
 
-    ScanBatchOutcome run(ScannerSource& source, int count, bool pause)
+    ScanBatchOutcome run(ScannerSource& source, int count, bool pause, ScanSettings settings = {})
     {
-        ScanSettings settings;
         settings.NumberInBatch = std::int16_t(count);
         settings.ScanPause = pause;
         return runScanBatch(nullptr, {source, scanned, questions, path(), settings, Today});
@@ -287,6 +286,12 @@ void TestScanBatch::imageFolderBatch()
         QVERIFY(QImageReader(program.file(preparedImageName(sheet))).canRead());
     }
     QVERIFY(!QFile::exists(program.file(rawImageName(3))));
+    // The prepared image is the black and white one the sheet was read from.
+    QString loadError;
+    const QImage prepared = loadSheetImage(program.file(preparedImageName(1)), &loadError);
+    QVERIFY2(!prepared.isNull(), qPrintable(loadError));
+    ScanItemTable table = ScanItemTable::fromRows(scanItemRows(layout()));
+    QCOMPARE(readSheet(prepared, table).reading.fields, randomSheetFields(1));
 
     program.questions.close();
     QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"origins"_s);
@@ -300,8 +305,9 @@ void TestScanBatch::imageFolderBatch()
     }
 }
 
-// Cancelling the name of client 2 of 3 ends the batch before anything is scanned. The prompt is the input box
-// with its caption, help text and length of 25.
+// Cancelling the name of client 2 of 3 ends the batch before anything is scanned. The names are asked even
+// when the stored settings take them from the sheet. The prompt is the input box with its caption, help text
+// and length of 25.
 void TestScanBatch::namePromptCancelled()
 {
     ProgramFolder program;
@@ -327,7 +333,10 @@ void TestScanBatch::namePromptCancelled()
         help = prompt->findChild<QLabel*>(u"lblHelpMsg"_s)->text();
         cancelName(prompt);
     });
-    QCOMPARE(program.run(source, 3, false), ScanBatchOutcome::NamesCancelled);
+    ScanSettings stored;
+    stored.NameSetting = 2;
+    stored.ScanReview = false;
+    QCOMPARE(program.run(source, 3, false, stored), ScanBatchOutcome::NamesCancelled);
     QVERIFY(script.finished());
     QVERIFY(script.unexpected().isEmpty());
     QCOMPARE(caption, u"Client Name Input"_s);
