@@ -1,0 +1,590 @@
+// The scan batch through its real windows: the name prompts, the message boxes (test mode), the progress
+// window, and sheets drawn with known answers coming from an image folder, SANE's pnm and test backends, or a
+// scripted source where a case needs an exact sequence of pages and errors.
+
+#include "FakeScannerSource.h"
+#include "ModalScript.h"
+#include "TestSupport.h"
+#include "WindowDriving.h"
+
+#include "core/ProgramTitle.h"
+#include "records/Schema.h"
+#include "scanner/ImageFolderSource.h"
+#include "scanner/SaneSource.h"
+#include "scanning/ScanBatch.h"
+#include "sheet/FilledSheet.h"
+#include "sheet/ScannedClient.h"
+#include "sheet/SheetStaging.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace kvd;
+using namespace Qt::StringLiterals;
+using kvdtest::FakeScannerSource;
+using kvdtest::ModalScript;
+using kvdtest::shownMessages;
+
+namespace {
+
+const QDate Today(2024, 3, 15);
+
+const SheetLayout& layout()
+{
+    return answerSheetLayout();
+}
+
+QImage drawnSheet(quint32 seed)
+{
+    RenderOptions options;
+    options.rotation = 0.1;
+    options.noise = 10;
+    options.seed = seed;
+    return renderFilledSheet(layout(), marksFor(layout(), randomSheetFields(seed)), options);
+}
+
+// A drawn sheet with the surroundings of one of its boxes painted white, as if it were torn off.
+QImage withoutBox(QImage sheet, QPoint box)
+{
+    QPainter painter(&sheet);
+    painter.fillRect(QRect(box - QPoint(30, 30), QSize(60, 60)), Qt::white);
+    return sheet;
+}
+
+void typeName(QWidget* prompt, const QString& name)
+{
+    QTest::keyClicks(prompt->findChild<QLineEdit*>(u"txtInput"_s), name);
+    QTest::keyClick(prompt->findChild<QPushButton*>(u"cmdMenuChoice_0"_s), Qt::Key_Return);
+}
+
+void cancelName(QWidget* prompt)
+{
+    QTest::keyClick(prompt->findChild<QPushButton*>(u"cmdMenuChoice_1"_s), Qt::Key_Return);
+}
+
+// A program folder with the answer sheet's ScanItem in KVD32B.MDB and an empty ClientTable in scndclnt.mdb,
+// both open as the entry-method window holds them.
+struct ProgramFolder
+{
+    QTemporaryDir dir;
+    Database questions{u"questions"_s};
+    Database scanned{u"scanned"_s};
+
+    QString path() const { return dir.path(); }
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    bool create(QString* error)
+    {
+        const QString questionPath = file(u"KVD32B.MDB"_s);
+        const QString scannedPath = file(u"scndclnt.mdb"_s);
+        if (!createQuestionDatabase(questionPath).ok() || !createScannedClientDatabase(scannedPath).ok()) {
+            *error = u"cannot create the databases"_s;
+            return false;
+        }
+        return writeScanItemTable(questionPath, scanItemRows(layout()), error);
+    }
+
+    bool open()
+    {
+        return questions.open(file(u"KVD32B.MDB"_s)).ok() && scanned.open(file(u"scndclnt.mdb"_s)).ok();
+    }
+
+    // Runs statements on a database file that is not open here.
+    static bool change(const QString& path, const QStringList& statements)
+    {
+        bool ok = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"change"_s);
+            db.setDatabaseName(path);
+            ok = db.open();
+            QSqlQuery query(db);
+            for (const QString& statement : statements)
+                ok = ok && query.exec(statement);
+            query.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"change"_s);
+        return ok;
+    }
+
+    ScanBatchOutcome run(ScannerSource& source, int count, bool pause, ScanSettings settings = {})
+    {
+        settings.NumberInBatch = std::int16_t(count);
+        settings.ScanPause = pause;
+        return runScanBatch(nullptr, {source, scanned, questions, path(), settings, Today});
+    }
+
+    // ClientTable, one row a line: every column's value joined with "|".
+    QStringList rows() const
+    {
+        QStringList result;
+        Recordset rows;
+        if (!scanned.openRecordset(u"ClientTable"_s, rows).ok())
+            return {u"no ClientTable"_s};
+        for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
+            QStringList values;
+            for (const QString& column : clientTableColumns())
+                values.append(rows.value(column).toString());
+            result.append(values.join(u'|'));
+        }
+        return result;
+    }
+};
+
+// The ClientTable row of a drawn sheet, as the rows() of ProgramFolder lists it.
+QString expectedRow(quint32 seed, int clientNumber, const QString& name)
+{
+    QStringList values;
+    for (const auto& [column, value] : clientTableValues(randomSheetFields(seed), clientNumber, name, Today))
+        values.append(value.toString());
+    return values.join(u'|');
+}
+
+ModalScript& namesScript(ModalScript& script, const QStringList& names)
+{
+    for (const QString& name : names)
+        script.then([name](QWidget* prompt) { typeName(prompt, name); });
+    return script;
+}
+
+// A source that, while it hands out its page number `at`, has a step run on the GUI thread and waits for it:
+// the step runs only when the window stays responsive during an acquisition.
+class SteppedSource : public FakeScannerSource
+{
+public:
+    int at = 0;
+    std::function<void()> step;
+    std::atomic<int> acquired = 0;
+    std::atomic<bool> stepRan = false;
+
+    kvd::ScanResult acquirePage() override
+    {
+        if (++acquired == at) {
+            QSemaphore done;
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    step();
+                    done.release();
+                },
+                Qt::QueuedConnection);
+            stepRan = done.tryAcquire(1, 5000);
+        }
+        return FakeScannerSource::acquirePage();
+    }
+};
+
+QString writePnm(const QString& path, const QImage& sheet)
+{
+    const QImage image = sheet.convertToFormat(QImage::Format_RGB888);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write(u"P6\n%1 %2\n255\n"_s.arg(image.width()).arg(image.height()).toLatin1());
+    for (int y = 0; y < image.height(); ++y)
+        file.write(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 3);
+    return path;
+}
+
+} // namespace
+
+class TestScanBatch : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_saneConfig;
+    QStringList m_saneDevices;
+
+private Q_SLOTS:
+    void initTestCase();
+    void init() { MessageBox::resetTestState(); }
+
+    void imageFolderBatch();
+    void namePromptCancelled();
+    void readyToScan_data();
+    void readyToScan();
+    void pauseCancelled();
+    void scanErrorSkipsTheSheet_data();
+    void scanErrorSkipsTheSheet();
+    void stopBetweenSheets();
+    void generalErrorEndsTheBatch_data();
+    void generalErrorEndsTheBatch();
+    void saneBatch_data();
+    void saneBatch();
+};
+
+void TestScanBatch::initTestCase()
+{
+    MessageBox::setTestMode(true);
+    QFile dll(m_saneConfig.filePath(u"dll.conf"_s));
+    QVERIFY(dll.open(QIODevice::WriteOnly));
+    dll.write("test\npnm\n");
+    dll.close();
+    QFile test(m_saneConfig.filePath(u"test.conf"_s));
+    QVERIFY(test.open(QIODevice::WriteOnly));
+    test.write("geometry_max 400.0\n");
+    test.close();
+    qputenv("SANE_CONFIG_DIR", m_saneConfig.path().toLocal8Bit());
+    m_saneDevices = SaneSource::deviceNames();
+}
+
+// Five sheets from an image folder: two good ones around a sheet without its anchor box, an unreadable file
+// and a sheet without its reference box. The batch goes on past each bad one; the good sheets land in their
+// own rows; the images of every acquired sheet are kept (overwriting an earlier batch's); the x and y of
+// ScanItem are written back.
+void TestScanBatch::imageFolderBatch()
+{
+    ProgramFolder program;
+    QString error;
+    QVERIFY2(program.create(&error), qPrintable(error));
+    QVERIFY(ProgramFolder::change(program.file(u"KVD32B.MDB"_s), {u"UPDATE ScanItem SET x = 0, y = 0"_s}));
+    QVERIFY(program.open());
+    kvdtest::writeFile(program.file(u"raw-1.bmp"_s), "an earlier batch's image");
+    const QString sheets = program.file(u"sheets"_s);
+    QVERIFY(QDir().mkpath(sheets));
+    QVERIFY(withPalette(drawnSheet(1)).save(sheets + u"/1.bmp"_s));
+    QVERIFY(withPalette(withoutBox(drawnSheet(2), layout().anchor)).save(sheets + u"/2.bmp"_s));
+    kvdtest::writeFile(sheets + u"/3.bmp"_s, "not an image");
+    QVERIFY(withPalette(withoutBox(drawnSheet(4), layout().reference)).save(sheets + u"/4.bmp"_s));
+    QVERIFY(withPalette(drawnSheet(5)).save(sheets + u"/5.bmp"_s));
+    ImageFolderSource source(sheets);
+
+    const QStringList names{u"Maria Lopez"_s, u"B"_s, u"C"_s, u"D"_s, u"Eve Adams"_s};
+    ModalScript script;
+    namesScript(script, names);
+    QCOMPARE(program.run(source, 5, false), ScanBatchOutcome::Finished);
+    QVERIFY(script.finished());
+
+    const QStringList messages = shownMessages();
+    QCOMPARE(messages.size(), 4);
+    QCOMPARE(messages.at(0), u"Ready to Scan|Ready the answer sheets for scanning.\n"
+                             "Press Enter or click OK to begin scanning"_s);
+    QCOMPARE(messages.at(1), u"Scan Error|Anchor Box not found\nAborting scan."_s);
+    QVERIFY2(messages.at(2).startsWith(u"Twain Error|Error '9, "_s) && messages.at(2).contains(u"3.bmp"_s),
+             qPrintable(messages.at(2)));
+    QCOMPARE(messages.at(3), u"Scan Error|Reference Box not found\nAborting scan."_s);
+    QCOMPARE(program.rows(), QStringList({expectedRow(1, 1, names[0]), expectedRow(5, 5, names[4])}));
+
+    for (int sheet : {1, 2, 4, 5}) {
+        QImageReader raw(program.file(rawImageName(sheet)));
+        QCOMPARE(raw.imageFormat(), QImage::Format_Indexed8);
+        QCOMPARE(raw.size(), QSize(850, 1400));
+        QVERIFY(QImageReader(program.file(preparedImageName(sheet))).canRead());
+    }
+    QVERIFY(!QFile::exists(program.file(rawImageName(3))));
+    // The prepared image is the black and white one the sheet was read from.
+    QString loadError;
+    const QImage prepared = loadSheetImage(program.file(preparedImageName(1)), &loadError);
+    QVERIFY2(!prepared.isNull(), qPrintable(loadError));
+    ScanItemTable table = ScanItemTable::fromRows(scanItemRows(layout()));
+    QCOMPARE(readSheet(prepared, table).reading.fields, randomSheetFields(1));
+
+    program.questions.close();
+    QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"origins"_s);
+    db.setDatabaseName(program.file(u"KVD32B.MDB"_s));
+    QVERIFY(db.open());
+    QSqlQuery query(u"SELECT x, y FROM ScanItem ORDER BY rowid"_s, db);
+    const QList<ScanItemRow> expected = scanItemRows(layout());
+    for (const ScanItemRow& row : expected) {
+        QVERIFY(query.next());
+        QCOMPARE(QPoint(query.value(0).toInt(), query.value(1).toInt()), QPoint(row.x, row.y));
+    }
+}
+
+// Cancelling the name of client 2 of 3 ends the batch before anything is scanned. The names are asked even
+// when the stored settings take them from the sheet. The prompt is the input box with its caption, help text
+// and length of 25.
+void TestScanBatch::namePromptCancelled()
+{
+    ProgramFolder program;
+    QString error;
+    QVERIFY2(program.create(&error), qPrintable(error));
+    QVERIFY(program.open());
+    FakeScannerSource source;
+    source.pages.append(ScanResult::page(drawnSheet(1)));
+
+    QString caption, help;
+    int length = 0;
+    bool echo = false;
+    ModalScript script;
+    script.then([&](QWidget* prompt) {
+        caption = prompt->windowTitle();
+        help = prompt->findChild<QLabel*>(u"lblHelpMsg"_s)->text();
+        const auto* field = prompt->findChild<QLineEdit*>(u"txtInput"_s);
+        length = field->maxLength();
+        echo = field->echoMode() == QLineEdit::Normal;
+        typeName(prompt, u"Ann"_s);
+    });
+    script.then([&](QWidget* prompt) {
+        help = prompt->findChild<QLabel*>(u"lblHelpMsg"_s)->text();
+        cancelName(prompt);
+    });
+    ScanSettings stored;
+    stored.NameSetting = 2;
+    stored.ScanReview = false;
+    QCOMPARE(program.run(source, 3, false, stored), ScanBatchOutcome::NamesCancelled);
+    QVERIFY(script.finished());
+    QVERIFY(script.unexpected().isEmpty());
+    QCOMPARE(caption, u"Client Name Input"_s);
+    QCOMPARE(help, u"Enter the name of client number 2."_s);
+    QCOMPARE(length, 25);
+    QVERIFY(echo);
+    QCOMPARE(source.pages.size(), 1);
+    QVERIFY(shownMessages().isEmpty());
+    QVERIFY(program.rows().isEmpty());
+}
+
+// Without the pause the batch starts with one "Ready to Scan" box ("s" for two sheets or more). A source
+// without sheets ends the scanning at its first page, with the reason on the Twain Error's last line; the
+// review follows.
+void TestScanBatch::readyToScan_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one sheet")
+        << 1 << u"Ready the answer sheet for scanning.\nPress Enter or click OK to begin scanning"_s;
+    QTest::newRow("three sheets")
+        << 3
+        << u"Ready the answer sheets for scanning.\nPress Enter or click OK to begin "
+           "scanning"_s;
+}
+
+void TestScanBatch::readyToScan()
+{
+    QFETCH(int, count);
+    QFETCH(QString, text);
+    ProgramFolder program;
+    QString error;
+    QVERIFY2(program.create(&error), qPrintable(error));
+    QVERIFY(program.open());
+    FakeScannerSource source; // no sheet at all
+
+    ModalScript script;
+    namesScript(script, QStringList(count, u"Ann"_s));
+    QCOMPARE(program.run(source, count, false), ScanBatchOutcome::Finished);
+    QVERIFY(script.finished());
+    QCOMPARE(shownMessages(),
+             QStringList({u"Ready to Scan|"_s + text,
+                          u"Twain Error|Error '7, The test scanner has no sheet left.\nThere is no "
+                          "answer sheet left to scan, so scanning ends here."_s}));
+}
+
+// With the pause, each sheet waits for OK; Cancel at sheet 2 keeps row 1 and scans nothing more.
+void TestScanBatch::pauseCancelled()
+{
+    ProgramFolder program;
+    QString error;
+    QVERIFY2(program.create(&error), qPrintable(error));
+    QVERIFY(program.open());
+    FakeScannerSource source;
+    for (quint32 seed : {1u, 2u, 3u})
+        source.pages.append(ScanResult::page(drawnSheet(seed)));
+
+    ModalScript script;
+    namesScript(script, {u"Ann"_s, u"Bob Stone"_s, u"Cy"_s});
+    MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
+    QCOMPARE(program.run(source, 3, true), ScanBatchOutcome::PauseCancelled);
+    QCOMPARE(
+        shownMessages(),
+        QStringList(
+            {u"KVD Test Scan|Insert answer sheet for Ann\n(face down, top first) into scanner."_s,
+             u"KVD Test Scan|Insert answer sheet for Bob Stone\n(face down, top first) into scanner."_s}));
+    QCOMPARE(source.pages.size(), 2);
+    QCOMPARE(program.rows(), QStringList{expectedRow(1, 1, u"Ann"_s)});
+}
+
+// A sheet the source fails to deliver, or whose rows cannot be read, is reported and skipped; the next sheet
+// is read into its own row, and no image of another sheet is read in its place.
+void TestScanBatch::scanErrorSkipsTheSheet_data()
+{
+    QTest::addColumn<QList<ScanResult>>("pages");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cancelled") << QList<ScanResult>{ScanResult::failure(
+                                      {20090, u"Twain operation was cancelled"_s})}
+                               << u"Twain Error|Error '20090, Twain operation was cancelled."_s;
+    QTest::newRow("jammed") << QList<ScanResult>{ScanResult::failure(
+                                   {int(ScanStatus::Jammed),
+                                    u"The document feeder of \"pnm:0\" is jammed."_s})}
+                            << u"Twain Error|Error '6, The document feeder of \"pnm:0\" is jammed."_s;
+    QTest::newRow("bubbles off the image")
+        << QList<ScanResult>{ScanResult::page(drawnSheet(7).copy(0, 0, 850, 1300))}
+        << u"Scan Error|ScanItem row 139 (Item 101): bubble 1 falls outside the image (at x 125, y 1305)\n"
+           "Aborting scan."_s;
+}
+
+void TestScanBatch::scanErrorSkipsTheSheet()
+{
+    QFETCH(QList<ScanResult>, pages);
+    QFETCH(QString, message);
+    ProgramFolder program;
+    QString error;
+    QVERIFY2(program.create(&error), qPrintable(error));
+    QVERIFY(program.open());
+    FakeScannerSource source;
+    source.pages = pages;
+    source.pages.append(ScanResult::page(drawnSheet(2)));
+
+    ModalScript script;
+    namesScript(script, {u"Ann"_s, u"Bob"_s});
+    QCOMPARE(program.run(source, 2, false), ScanBatchOutcome::Finished);
+    const QStringList messages = shownMessages();
+    QCOMPARE(messages.mid(1), QStringList{message});
+    QCOMPARE(program.rows(), QStringList{expectedRow(2, 2, u"Bob"_s)});
+}
+
+// "Stop Scanning" while sheet 2 is being scanned (the progress window answers meanwhile): sheet 2 is
+// finished, sheet 3 is not scanned, and the batch goes on to the review.
+void TestScanBatch::stopBetweenSheets()
+{
+    ProgramFolder program;
+    QString error;
+    QVERIFY2(program.create(&error), qPrintable(error));
+    QVERIFY(program.open());
+    SteppedSource source;
+    for (quint32 seed : {1u, 2u, 3u})
+        source.pages.append(ScanResult::page(drawnSheet(seed)));
+    QString title, label;
+    source.at = 2;
+    source.step = [&] {
+        QProgressDialog* progress = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (!progress && widget->objectName() == u"frmScanProgress"_s)
+                progress = qobject_cast<QProgressDialog*>(widget);
+        QVERIFY(progress && progress->isVisible());
+        title = progress->windowTitle();
+        label = progress->labelText();
+        auto* stop = progress->findChild<QPushButton*>();
+        QCOMPARE(stop->text(), u"&Stop Scanning"_s);
+        QTest::mouseClick(stop, Qt::LeftButton);
+    };
+
+    ModalScript script;
+    namesScript(script, {u"Ann"_s, u"Bob"_s, u"Cy"_s});
+    QCOMPARE(program.run(source, 3, false), ScanBatchOutcome::Finished);
+    QCOMPARE(title, u"Scanning Answer Sheets"_s);
+    QCOMPARE(label, u"Sheet 2 of 3\nSheet 1 (Ann): read."_s);
+    QVERIFY(source.stepRan);
+    QCOMPARE(source.acquired.load(), 2);
+    QCOMPARE(program.rows(), QStringList({expectedRow(1, 1, u"Ann"_s), expectedRow(2, 2, u"Bob"_s)}));
+}
+
+// A layout that cannot be read, a row or an image that cannot be written end the batch through the general
+// error handler: no title of its own, the source and number, the description and the routine's " 1".
+void TestScanBatch::generalErrorEndsTheBatch_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<QString>("inTheWay"); // a folder where an image is to be written
+    QTest::addColumn<int>("acquired");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("no ScanItem") << u"KVD32B.MDB"_s << u"DROP TABLE ScanItem"_s << QString() << 0
+                                 << u"NewScan 3000\nThe answer-sheet layout ScanItem cannot be read ("_s;
+    QTest::newRow("ClientTable without Answers")
+        << u"scndclnt.mdb"_s << u"ALTER TABLE ClientTable DROP COLUMN Answers"_s << QString() << 1
+        << u"NewScan 3000\nThe ClientTable row of sheet 1 cannot be written ("_s;
+    QTest::newRow("scan-1.bmp is a folder") << QString() << QString() << u"scan-1.bmp"_s << 1
+                                            << u"NewScan 75\nscan-1.bmp cannot be written to "_s;
+}
+
+void TestScanBatch::generalErrorEndsTheBatch()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, statement);
+    QFETCH(QString, inTheWay);
+    QFETCH(int, acquired);
+    QFETCH(QString, start);
+    ProgramFolder program;
+    QString error;
+    QVERIFY2(program.create(&error), qPrintable(error));
+    if (!database.isEmpty())
+        QVERIFY(ProgramFolder::change(program.file(database), {statement}));
+    if (!inTheWay.isEmpty())
+        QVERIFY(QDir().mkpath(program.file(inTheWay) + u"/inside"_s));
+    QVERIFY(program.open());
+    FakeScannerSource source;
+    source.pages = {ScanResult::page(drawnSheet(1)), ScanResult::page(drawnSheet(2))};
+
+    ModalScript script;
+    namesScript(script, {u"Ann"_s, u"Bob"_s});
+    QCOMPARE(program.run(source, 2, false), ScanBatchOutcome::Failed);
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QVERIFY(!shown.isEmpty());
+    const MessageBox::Shown& last = shown.last();
+    QCOMPARE(last.title, QString(ProgramTitle));
+    QVERIFY2(last.text.startsWith(start) && last.text.endsWith(u" 1"_s), qPrintable(last.text));
+    QCOMPARE(last.buttons, MessageBox::Buttons(MessageBox::Ok));
+    QCOMPARE(2 - int(source.pages.size()), acquired);
+}
+
+// Through SANE: the pnm backend hands out a drawn sheet as every page, or fails as a jammed or empty feeder
+// would; the test backend's feeder holds ten black pages, none of them an answer sheet, and then runs out.
+void TestScanBatch::saneBatch_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QByteArray>("option");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("pnm, two sheets") << u"pnm:0"_s << QByteArray() << 2 << 2
+                                     << QStringList{u"Ready to Scan"_s};
+    QTest::newRow("pnm, jammed") << u"pnm:0"_s << QByteArray("status-jammed") << 2 << 0
+                                 << QStringList{u"Ready to Scan"_s, u"Twain Error"_s, u"Twain Error"_s};
+    QTest::newRow("pnm, empty feeder") << u"pnm:0"_s << QByteArray("status-nodocs") << 2 << 0
+                                       << QStringList{u"Ready to Scan"_s, u"Twain Error"_s};
+    QStringList feeder{u"Ready to Scan"_s};
+    feeder += QStringList(10, u"Scan Error"_s);
+    feeder += u"Twain Error"_s;
+    QTest::newRow("test, feeder runs out") << u"test:0"_s << QByteArray() << 12 << 0 << feeder;
+}
+
+void TestScanBatch::saneBatch()
+{
+    QFETCH(QString, device);
+    QFETCH(QByteArray, option);
+    QFETCH(int, count);
+    QFETCH(int, rows);
+    QFETCH(QStringList, titles);
+    if (!m_saneDevices.contains(device))
+        QSKIP(qPrintable(u"SANE's %1 backend is not installed (libsane1)"_s.arg(device.section(u':', 0, 0))));
+    ProgramFolder program;
+    QString error;
+    QVERIFY2(program.create(&error), qPrintable(error));
+    QVERIFY(program.open());
+    SaneSource source(device);
+    QList<QPair<QByteArray, QString>> options;
+    if (device == u"pnm:0"_s)
+        options.append({"filename", writePnm(program.file(u"sheet.ppm"_s), drawnSheet(3))});
+    if (!option.isEmpty())
+        options.append({option, u"yes"_s});
+    source.setExtraOptions(options);
+
+    ModalScript script;
+    const QStringList names = QStringList(count, u"Ann"_s);
+    namesScript(script, names);
+    QCOMPARE(program.run(source, count, false), ScanBatchOutcome::Finished);
+    QStringList shownTitles;
+    for (const MessageBox::Shown& shown : MessageBox::takeShown())
+        shownTitles.append(shown.title);
+    QCOMPARE(shownTitles, titles);
+    QStringList expected;
+    for (int sheet = 1; sheet <= rows; ++sheet)
+        expected.append(expectedRow(3, sheet, u"Ann"_s));
+    QCOMPARE(program.rows(), expected);
+}
+
+QTEST_MAIN(TestScanBatch)
+#include "tst_scanbatch.moc"
