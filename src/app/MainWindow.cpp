@@ -392,7 +392,7 @@ void MainWindow::runAddWorkflow()
     m_menuFrame->hide();
     {
         SelectEntryMethodWindow window(m_state, m_devices.narration, m_devices.clock.today(),
-                                       &m_devices.scanner, this);
+                                       &m_devices.scanner, &m_devices.printer, this);
         window.exec();
     }
     returnFromWorkflow(AddNewClient);

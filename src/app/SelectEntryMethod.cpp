@@ -2,12 +2,14 @@
 
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
-#include "core/ProgramTitle.h"
 #include "entry/ClientEntryWorkflow.h"
 #include "paperentry/ResponseGridForm.h"
 #include "presentation/OnScreenTest.h"
 #include "scanner/ScannerSource.h"
+#include "scanning/ScanBatch.h"
+#include "scanning/ScanReview.h"
 #include "scanning/ScanSettingsWindow.h"
+#include "supervisor/ReportRun.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
 #include "ui/SecretCode.h"
@@ -38,24 +40,18 @@ constexpr MethodEntry MethodEntries[] = {
     {SelectEntryMethodWindow::ScanAnswerSheet, "Scan Answer Sheet",
      "Optical Scanner Presentation. Scan completed answer sheet."},
     {SelectEntryMethodWindow::ReviewScannedSheets, "Review Scanned Answer Sheets",
-     "Continue the review of scanned answer sheets."},
+     "Scanned Data Review. Check the scanned clients not yet reviewed and store them."},
     {SelectEntryMethodWindow::CancelNewClient, "Cancel New Client Entry",
      "Cancel. Do not enter a new client. Return to Main Menu."},
 };
 
-QString notAvailableText(bool clientBegun, const char* what)
-{
-    QString text = QString::fromLatin1(what) + QStringLiteral(" is not available yet.");
-    if (clientBegun)
-        text += QStringLiteral("\n\nThe new client has not been stored.");
-    return text;
-}
-
 } // namespace
 
 SelectEntryMethodWindow::SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration,
-                                                 const QDate& today, ScannerSource* scanner, QWidget* parent)
-    : QDialog(parent), m_state(state), m_narration(narration), m_scanner(scanner), m_today(today)
+                                                 const QDate& today, ScannerSource* scanner,
+                                                 PrinterDevice* printer, QWidget* parent)
+    : QDialog(parent), m_state(state), m_narration(narration), m_scanner(scanner), m_printer(printer),
+      m_today(today)
 {
     setObjectName(QStringLiteral("frmSelectEntryMethod"));
     setWindowTitle(QStringLiteral("Entry Method"));
@@ -83,8 +79,6 @@ void SelectEntryMethodWindow::buildUi()
 
     // Scanning is offered once the scanner source has been found available (see showEvent).
     m_menu->button(ScanAnswerSheet)->setEnabled(false);
-    m_menu->button(ReviewScannedSheets)->setEnabled(false);
-    m_menu->panel(ReviewScannedSheets)->hide();
 
     m_frBlank = new QFrame(this);
     m_frBlank->setObjectName(QStringLiteral("frBlank"));
@@ -149,6 +143,10 @@ void SelectEntryMethodWindow::onChoice(int index)
     case ScanAnswerSheet:
         runScanChain();
         break;
+    case ReviewScannedSheets:
+        m_methodArea->setCurrentWidget(m_frBlank);
+        runScanReview();
+        break;
     default:
         break;
     }
@@ -180,9 +178,13 @@ void SelectEntryMethodWindow::runPaperChain()
     runClientEntry(LaterStep::ResponseGrid);
 }
 
+// Every scanning run starts with an empty staging table, so that no sheet of an earlier batch is stored as a
+// client of this one.
 void SelectEntryMethodWindow::runScanChain()
 {
     m_methodArea->setCurrentWidget(m_frBlank);
+    if (!ClearScannedClients(this, m_state.scannedDb))
+        return;
     ScanSettingsWindow settings(m_state.scanSettings, programFile(QString(ScanSettingsFileName)),
                                 ScanSettingsWindow::batchMaximumFor(m_state.store.RecordCount), this);
     settings.exec();
@@ -213,11 +215,32 @@ bool SelectEntryMethodWindow::runLaterStep(LaterStep step)
         return grid.exec() == QDialog::Accepted;
     }
     case LaterStep::ScanBatch:
-        MessageBox::show(this, QString(ProgramTitle), notAvailableText(false, "Scanning answer sheets"),
-                         MessageBox::Information);
-        break;
+        return scanAndReview();
     }
     return false;
+}
+
+bool SelectEntryMethodWindow::scanAndReview()
+{
+    if (!m_scanner)
+        return false;
+    const ScanBatchSetup setup{*m_scanner,          m_state.scannedDb, m_state.questionDb,
+                               programFolder(),     m_state.scanSettings, m_today};
+    if (kvd::runScanBatch(this, setup) != ScanBatchOutcome::Finished)
+        return false;
+    runScanReview();
+    return true;
+}
+
+void SelectEntryMethodWindow::runScanReview()
+{
+    const auto printSlots = [this](const QList<int>& slots) {
+        if (m_printer)
+            PrintClientReports(this, ReportSetup{m_state.store, programFolder(), *m_printer}, slots);
+    };
+    ReviewScannedClients(this, ScanReviewSetup{m_state.store, m_state.scannedDb, m_state.questionDb,
+                                               programFolder(), m_today, m_state.scanSettings.ScanPrint,
+                                               printSlots});
 }
 
 } // namespace kvd

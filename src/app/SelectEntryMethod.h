@@ -15,6 +15,7 @@ namespace kvd {
 class HelpLine;
 class MenuChoices;
 class NarrationPlayer;
+class PrinterDevice;
 class ScannerSource;
 struct ScanError;
 struct ProgramState;
@@ -31,25 +32,26 @@ public:
         AdministerTest = 0,
         EnterFromAnswerSheet = 1,
         ScanAnswerSheet = 2,
-        ReviewScannedSheets = 3, // kept hidden: the scanned-sheet review is not part of the program yet
+        ReviewScannedSheets = 3,
         CancelNewClient = 4
     };
 
-    // The window works on the state's client store and question database; narration speaks the on-screen
-    // test. today dates the new client. "Scan Answer Sheet" is offered once scanner (when given) has been
-    // found available, which is checked off the GUI thread when the window is first shown.
+    // The window works on the state's client store and databases; narration speaks the on-screen test.
+    // today dates the new client. "Scan Answer Sheet" is offered once scanner (when given) has been found
+    // available, which is checked off the GUI thread when the window is first shown. The reports of scanned
+    // clients are printed on printer (when given) after their review, if the batch settings ask for it.
     SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration, const QDate& today,
-                            ScannerSource* scanner = nullptr, QWidget* parent = nullptr);
+                            ScannerSource* scanner = nullptr, PrinterDevice* printer = nullptr,
+                            QWidget* parent = nullptr);
 
 Q_SIGNALS:
     void scannerChecked(bool available); // the check of the scanner source has ended
 
 protected:
-    // The steps of the chains after client information and court history: the language choice and the
-    // on-screen test, the response grid of a paper answer sheet, and the scan batch. Each returns true when
-    // its window was completed (the client then has been written by it). A step whose window the program
-    // does not have yet tells the supervisor so and returns false; the new client begun in the work slot is
-    // then dropped.
+    // The steps of the chains after their first windows: the language choice and the on-screen test, the
+    // response grid of a paper answer sheet (each after client information and court history; true when the
+    // client has been written), and the scan batch after the batch settings (true when it ended with the
+    // review of the sheets it read).
     enum class LaterStep { TestPresentation, ResponseGrid, ScanBatch };
     virtual bool runLaterStep(LaterStep step);
 
@@ -61,6 +63,8 @@ private:
     void runOnScreenChain();
     void runPaperChain();
     void runScanChain();
+    bool scanAndReview();
+    void runScanReview();
     void onScannerChecked(const std::optional<ScanError>& unavailable);
     bool runClientEntry(LaterStep answers);
     bool runTestPresentation();
@@ -68,6 +72,7 @@ private:
     ProgramState& m_state;
     NarrationPlayer& m_narration;
     ScannerSource* m_scanner;
+    PrinterDevice* m_printer;
     QDate m_today;
     MenuChoices* m_menu = nullptr;
     QGroupBox* m_fraSelectMethod = nullptr;

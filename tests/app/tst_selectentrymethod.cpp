@@ -6,6 +6,7 @@
 #include "ModalScript.h"
 #include "app/SelectEntryMethod.h"
 #include "records/ClientStore.h"
+#include "records/Database.h"
 #include "ui/MenuChoices.h"
 
 #include <QComboBox>
@@ -76,6 +77,21 @@ class TestSelectEntryMethod : public QObject
         QVERIFY(m_fixture->state.store.LoadClients(m_fixture->dataDir()).ok());
         m_fileBefore = kvdtest::readFile(m_fixture->clientFile());
     }
+    void stageRowOfAnEarlierBatch()
+    {
+        kvd::Recordset rows;
+        QVERIFY(m_fixture->state.scannedDb.openRecordset(u"ClientTable"_s, rows).ok());
+        QVERIFY(rows.addNew().ok());
+        rows.setValue(u"ClientNumber"_s, 1);
+        rows.setValue(u"Name"_s, u"Earlier Batch"_s);
+        QVERIFY(rows.update().ok());
+    }
+    int stagedRows() const
+    {
+        kvd::Recordset rows;
+        m_fixture->state.scannedDb.openRecordset(u"ClientTable"_s, rows);
+        return rows.rowCount();
+    }
     void verifyNothingStored()
     {
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), m_fileBefore);
@@ -107,6 +123,8 @@ private Q_SLOTS:
                                "computer.")},
             {1, QStringLiteral("Paper-Pencil Presentation. Manually enter test information from completed "
                                "answer sheet.")},
+            {3, QStringLiteral("Scanned Data Review. Check the scanned clients not yet reviewed and store "
+                               "them.")},
             {4, QStringLiteral("Cancel. Do not enter a new client. Return to Main Menu.")},
         };
         for (const auto& [index, text] : expected) {
@@ -117,14 +135,15 @@ private Q_SLOTS:
         QCOMPARE(button(&window, 0)->text(), QStringLiteral("Administer Test to Client"));
         QCOMPARE(button(&window, 1)->text(), QStringLiteral("Enter Test Data from Answer Sheet"));
         QCOMPARE(button(&window, 2)->text(), QStringLiteral("Scan Answer Sheet"));
+        QCOMPARE(button(&window, 3)->text(), QStringLiteral("Review Scanned Answer Sheets"));
         QCOMPARE(button(&window, 4)->text(), QStringLiteral("Cancel New Client Entry"));
 
-        // Without a scanner source scanning is offered but not usable; the review is not offered at all.
+        // Without a scanner source scanning is offered but not usable; the review of staged sheets needs none.
         QVERIFY(!button(&window, 2)->isEnabled());
-        QVERIFY(!button(&window, 3)->isVisible());
+        QVERIFY(button(&window, 3)->isEnabled());
         button(&window, 1)->setFocus();
         QTest::keyClick(button(&window, 1), Qt::Key_Down);
-        QCOMPARE(QApplication::focusWidget(), button(&window, 4));
+        QCOMPARE(QApplication::focusWidget(), button(&window, 3));
         press(&window, 2);
         QVERIFY(window.isVisible());
         QVERIFY(MessageBox::takeShown().isEmpty());
@@ -162,7 +181,8 @@ private Q_SLOTS:
         QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
-    // The scan chain asks for the batch settings first; a cancelled settings window ends it.
+    // The scan chain empties the staging table, then asks for the batch settings; a cancelled settings window
+    // ends it, confirmed settings lead to the batch, whose first step asks for the clients' names.
     void scanChainConfirmsTheBatchSettings_data()
     {
         QTest::addColumn<bool>("confirm");
@@ -172,6 +192,8 @@ private Q_SLOTS:
     void scanChainConfirmsTheBatchSettings()
     {
         QFETCH(bool, confirm);
+        QVERIFY(m_fixture->state.scannedDb.open(m_fixture->programFile("scndclnt.mdb")).ok());
+        stageRowOfAnEarlierBatch();
         kvdtest::FakeScannerSource scanner;
         scanner.unavailable.reset();
         SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(),
@@ -181,24 +203,44 @@ private Q_SLOTS:
         QVERIFY(checked.wait());
 
         QString label;
+        QString namePrompt;
         kvdtest::ModalScript script;
         script.then([confirm, &label](QWidget* settings) {
             label = settings->findChild<QLabel*>(u"lblInfo"_s)->text();
             settings->findChild<QLineEdit*>(u"txtNumberToScan"_s)->setText(u"4"_s);
             press(settings, confirm ? 0 : 1);
         });
+        if (confirm)
+            script.then([&namePrompt](QWidget* names) {
+                namePrompt = names->windowTitle();
+                press(names, 1); // "Cancel Input": nothing is scanned
+            });
         press(&window, SelectEntryMethodWindow::ScanAnswerSheet);
         QVERIFY(script.finished());
-        QCOMPARE(script.seen(), QStringList{u"frmScanSettings"_s});
         QVERIFY(script.unexpected().isEmpty());
         QCOMPARE(label, u"&Number of tests to scan (1 minimum, 48 maximum)"_s);
+        QCOMPARE(namePrompt, confirm ? u"Client Name Input"_s : QString());
         QVERIFY(!window.isVisible());
 
         const QString ini = m_fixture->programFile("kvdtest.ini");
         QCOMPARE(QFile::exists(ini), confirm);
         QCOMPARE(m_fixture->state.scanSettings.NumberInBatch, confirm ? 4 : 10);
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(stagedRows(), 0);
+        verifyNothingStored();
+    }
+
+    // The review can be started on its own, for sheets left by a batch whose review was broken off.
+    void reviewButtonReviewsTheStagedSheets()
+    {
+        QVERIFY(m_fixture->state.scannedDb.open(m_fixture->programFile("scndclnt.mdb")).ok());
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
+        window.show();
+        press(&window, SelectEntryMethodWindow::ReviewScannedSheets);
+        QVERIFY(!window.isVisible());
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
-        QCOMPARE(shown.size(), confirm ? 1 : 0); // the batch itself is not part of the program yet
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, u"No Clients"_s);
         verifyNothingStored();
     }
 
