@@ -224,8 +224,8 @@ bool SelectEntryMethodWindow::scanAndReview()
 {
     if (!m_scanner)
         return false;
-    const ScanBatchSetup setup{*m_scanner,          m_state.scannedDb, m_state.questionDb,
-                               programFolder(),     m_state.scanSettings, m_today};
+    const ScanBatchSetup setup{*m_scanner,      m_state.scannedDb,    m_state.questionDb,
+                               programFolder(), m_state.scanSettings, m_today};
     if (kvd::runScanBatch(this, setup) != ScanBatchOutcome::Finished)
         return false;
     runScanReview();

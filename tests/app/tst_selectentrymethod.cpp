@@ -138,7 +138,8 @@ private Q_SLOTS:
         QCOMPARE(button(&window, 3)->text(), QStringLiteral("Review Scanned Answer Sheets"));
         QCOMPARE(button(&window, 4)->text(), QStringLiteral("Cancel New Client Entry"));
 
-        // Without a scanner source scanning is offered but not usable; the review of staged sheets needs none.
+        // Without a scanner source scanning is offered but not usable; the review of staged sheets needs
+        // none.
         QVERIFY(!button(&window, 2)->isEnabled());
         QVERIFY(button(&window, 3)->isEnabled());
         button(&window, 1)->setFocus();
