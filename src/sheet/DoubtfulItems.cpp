@@ -20,24 +20,82 @@ bool isDigitColumn(int row)
     return row < SheetRows::History && (row < SheetRows::GENDER || row > SheetRows::MaritalStatus);
 }
 
-// The column groups of the sheet's top, as printed above them.
+// The column groups of the sheet's top, as printed above them. An inmate number is marked from its first
+// column, so the columns after its last figure stay empty; the months are marked without leading zeros, so
+// the columns before their first figure stay empty. Every other group is marked in full.
+struct ColumnGroup
+{
+    int first;
+    int count;
+    const char* name;
+    bool emptyAfterLastMark;
+    bool emptyBeforeFirstMark;
+};
+constexpr ColumnGroup ColumnGroups[] = {
+    {SheetRows::SSN, 9, "Inmate number", true, false},
+    {SheetRows::Age, 2, "Age", false, false},
+    {SheetRows::DateOfBirth, 6, "Date of birth", false, false},
+    {SheetRows::Education, 2, "Years of school", false, false},
+    {SheetRows::AgeAtFirstArrest, 2, "Age at 1st arrest", false, false},
+    {SheetRows::MonthsLeftToServe, 3, "Months left to serve", false, true},
+};
+
+const ColumnGroup* groupOf(int row)
+{
+    for (const ColumnGroup& group : ColumnGroups) {
+        if (row >= group.first && row < group.first + group.count)
+            return &group;
+    }
+    return nullptr;
+}
+
 QString columnName(int row)
 {
-    const struct
-    {
-        int first;
-        const char* name;
-    } groups[] = {{SheetRows::SSN, "Inmate number"},
-                  {SheetRows::Age, "Age"},
-                  {SheetRows::DateOfBirth, "Date of birth"},
-                  {SheetRows::Education, "Years of school"},
-                  {SheetRows::AgeAtFirstArrest, "Age at 1st arrest"},
-                  {SheetRows::MonthsLeftToServe, "Months left to serve"}};
-    for (auto group = std::rbegin(groups); group != std::rend(groups); ++group) {
-        if (row >= group->first)
-            return u"%1 column %2"_s.arg(QLatin1String(group->name)).arg(row - group->first + 1);
+    const ColumnGroup* group = groupOf(row);
+    return group ? u"%1 column %2"_s.arg(QLatin1String(group->name)).arg(row - group->first + 1) : QString();
+}
+
+// The marks read in every row, with the outline of its bubbles (no marks counted when it cannot be placed).
+struct RowMarks
+{
+    bool placed = false;
+    int marks = 0;
+    QRect outline;
+};
+
+// The empty columns of a group that are doubtful: those its marking leaves empty are not, and a group left
+// empty altogether is one item.
+void appendColumnGroup(const ColumnGroup& group, const QList<RowMarks>& rows, QList<DoubtfulItem>& items)
+{
+    int firstMarked = -1;
+    int lastMarked = -1;
+    QRect outline;
+    for (int k = 0; k < group.count; ++k) {
+        const RowMarks& column = rows.at(group.first + k - 1);
+        if (!column.placed)
+            return;
+        outline |= column.outline;
+        if (column.marks > 0) {
+            lastMarked = k;
+            if (firstMarked < 0)
+                firstMarked = k;
+        }
     }
-    return QString();
+    if (firstMarked < 0) {
+        items.append({group.first, QLatin1String(group.name), DoubtfulItem::NoMark, 0, outline});
+        return;
+    }
+    for (int k = 0; k < group.count; ++k) {
+        const int row = group.first + k;
+        const RowMarks& column = rows.at(row - 1);
+        const bool expectedEmpty =
+            (group.emptyAfterLastMark && k > lastMarked) || (group.emptyBeforeFirstMark && k < firstMarked);
+        if (column.marks == 1 || (column.marks == 0 && expectedEmpty))
+            continue;
+        items.append({row, columnName(row),
+                      column.marks == 0 ? DoubtfulItem::NoMark : DoubtfulItem::SeveralMarks, column.marks,
+                      column.outline});
+    }
 }
 
 QString historyName(int k)
@@ -117,7 +175,7 @@ QString sheetItemName(int row, const QString& locationName)
         return u"Ethnicity"_s;
     if (row == SheetRows::MaritalStatus)
         return u"Marital status"_s;
-    if (row >= 1 && row < SheetRows::History)
+    if (groupOf(row))
         return columnName(row);
     return locationName;
 }
@@ -126,30 +184,39 @@ QList<DoubtfulItem> doubtfulItems(const ScanBitmap& bitmap, float skew, const Sc
 {
     constexpr int Border = 2;
     constexpr int Margin = 3;
-    QList<DoubtfulItem> items;
-    const int rows = std::min(table.rowCount(), SheetRows::Count);
-    for (int row = 1; row <= rows; ++row) {
-        const ScanItem& item = table.item(row);
-        const bool column = isDigitColumn(row);
-        const std::optional<QList<QPoint>> cells = bubbleCells(item, skew, column);
+    const int rowCount = std::min(table.rowCount(), SheetRows::Count);
+    QList<RowMarks> rows(rowCount);
+    for (int row = 1; row <= rowCount; ++row) {
+        const std::optional<QList<QPoint>> cells = bubbleCells(table.item(row), skew, isDigitColumn(row));
         if (!cells)
             continue;
-        int marks = 0;
-        QRect outline;
-        bool inImage = true;
+        RowMarks& read = rows[row - 1];
+        read.placed = true;
         for (const QPoint& cell : *cells) {
             const QRect bubble(cell, QSize(BubbleSide, BubbleSide));
-            inImage = inImage && bitmap.contains(bubble.adjusted(Border, Border, -Border, -Border));
-            if (!inImage)
+            if (!bitmap.contains(bubble.adjusted(Border, Border, -Border, -Border))) {
+                read.placed = false;
                 break;
-            marks += IsBoxMarked(bitmap, cell, BubbleSide) ? 1 : 0;
-            outline |= bubble;
+            }
+            read.marks += IsBoxMarked(bitmap, cell, BubbleSide) ? 1 : 0;
+            read.outline |= bubble;
         }
-        if (!inImage || marks == 1)
+        read.outline = read.outline.translated(bitmap.origin()).adjusted(-Margin, -Margin, Margin, Margin);
+    }
+
+    QList<DoubtfulItem> items;
+    for (int row = 1; row <= rowCount; ++row) {
+        if (const ColumnGroup* group = groupOf(row)) {
+            if (row == group->first && row + group->count - 1 <= rowCount)
+                appendColumnGroup(*group, rows, items);
             continue;
-        items.append({row, sheetItemName(row, item.locationName),
-                      marks == 0 ? DoubtfulItem::NoMark : DoubtfulItem::SeveralMarks, marks,
-                      outline.translated(bitmap.origin()).adjusted(-Margin, -Margin, Margin, Margin)});
+        }
+        const RowMarks& read = rows.at(row - 1);
+        if (!read.placed || read.marks == 1)
+            continue;
+        items.append({row, sheetItemName(row, table.item(row).locationName),
+                      read.marks == 0 ? DoubtfulItem::NoMark : DoubtfulItem::SeveralMarks, read.marks,
+                      read.outline});
     }
     return items;
 }

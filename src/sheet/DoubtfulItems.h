@@ -35,7 +35,9 @@ QString sheetItemName(int row, const QString& locationName);
 
 // Every row of the table, first to last, whose bubbles hold no mark or more than one, with the origin of the
 // bitmap at the anchor and the sheet's skew. Rows that cannot be placed (a damaged ScanItem row, bubbles off
-// the image) are left out: the reading reports those.
+// the image) are left out: the reading reports those. In the columns of a number, the empty columns its
+// marking leaves empty (after an inmate number's last figure, before the months' first) are not doubtful,
+// and a number left empty altogether is one item ("Age").
 QList<DoubtfulItem> doubtfulItems(const ScanBitmap& bitmap, float skew, const ScanItemTable& table);
 
 // "Check: statement 12 (no mark), Sex (no mark)"; "Nothing to check: every item holds one mark." for none.

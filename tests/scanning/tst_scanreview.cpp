@@ -256,15 +256,13 @@ private Q_SLOTS:
 
         QCOMPARE(f.sheets.size(), 3);
         const QString annCheck =
-            u"Check: Sex (no mark), Months left to serve column 1 (no mark), Alcohol arrests "
-            u"(no mark), statement 40 (two marks)"_s;
+            u"Check: Sex (no mark), Alcohol arrests (no mark), statement 40 (two marks)"_s;
         QCOMPARE(f.sheets.at(0).title, u"Scanned Answer Sheet - Ann"_s);
         QCOMPARE(f.sheets.at(0).text, annCheck);
         QCOMPARE(f.sheets.at(0).description, annCheck);
         QVERIFY(f.sheets.at(0).atRightEdge);
         QCOMPARE(f.sheets.at(1).title, u"Scanned Answer Sheet - Bob"_s);
-        QCOMPARE(f.sheets.at(1).text,
-                 u"Check: Months left to serve column 1 (no mark), Alcohol arrests (no mark)"_s);
+        QCOMPARE(f.sheets.at(1).text, u"Check: Alcohol arrests (no mark)"_s);
         QCOMPARE(f.sheets.at(2).title, u"Scanned Answer Sheet - Cy"_s);
         QVERIFY2(f.sheets.at(2).text.startsWith(u"The scanned image scan-3.bmp cannot be shown: "_s),
                  qPrintable(f.sheets.at(2).text));

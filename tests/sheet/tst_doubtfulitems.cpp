@@ -91,8 +91,16 @@ private Q_SLOTS:
             << Changes{{199, {0, 1, 3}}} << 0.0 << u"Check: statement 161 (three marks)"_s;
         QTest::newRow("digit columns: inmate number, date of birth, months")
             << Changes{{3, {2, 5}}, {20, {}}, {25, {}}} << -0.1
-            << u"Check: Inmate number column 3 (two marks), Date of birth column 6 (no mark), "
-               u"Months left to serve column 1 (no mark)"_s;
+            << u"Check: Inmate number column 3 (two marks), Date of birth column 6 (no mark)"_s;
+        QTest::newRow("inmate number of seven figures, months of two")
+            << Changes{{8, {}}, {9, {}}, {25, {}}} << 0.0
+            << u"Nothing to check: every item holds one mark."_s;
+        QTest::newRow("a figure missing inside the inmate number and the months")
+            << Changes{{4, {}}, {9, {}}, {26, {}}} << 0.0
+            << u"Check: Inmate number column 4 (no mark), Months left to serve column 2 (no mark)"_s;
+        QTest::newRow("age and years of school left empty")
+            << Changes{{10, {}}, {11, {}}, {22, {}}} << 0.0
+            << u"Check: Age (no mark), Years of school column 2 (no mark)"_s;
         QTest::newRow("choice and counted rows")
             << Changes{{14, {0, 1}}, {13, {}}, {28, {}}, {36, {1, 9}}} << 0.0
             << u"Check: Ethnicity (no mark), Marital status (two marks), Felony arrests (no mark), "
