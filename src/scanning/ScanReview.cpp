@@ -131,7 +131,9 @@ void DataReview::run()
                                        u"Click YES to review all clients."_s,
                                        u"Click NO to review only newly scanned clients."_s});
     for (m_rows.moveFirst(); !m_rows.atEnd() && !m_failed; m_rows.moveNext()) {
-        if (!all && number(u"timeseditted"_s) == 1)
+        // A finished row is met here only when the review that finished it was cut off before removing it
+        // (the program stopped): its client is in the client file already and must not be stored twice.
+        if (number(u"DeleteFlag"_s) == 1 || (!all && number(u"timeseditted"_s) == 1))
             continue;
         const QString name = m_rows.value(u"Name"_s).toString();
         const Outcome outcome = ReviewOneClient();

@@ -305,6 +305,34 @@ private Q_SLOTS:
             QCOMPARE(recordOf(f.clientFile(), 2), bob.bytes());
     }
 
+    // A review cut off after storing a client (the program stopped before the finished rows were removed)
+    // leaves its row marked finished: the next review removes it without storing the client again.
+    void finishedRowOfAnInterruptedReview()
+    {
+        ReviewFixture f({completeClient(u"Zed"_s)});
+        const ClientRecord bob = scannedClient(u"Bob"_s);
+        f.stage(scannedClient(u"Ann"_s), 1);
+        f.stage(bob, 2);
+        {
+            Recordset rows;
+            QVERIFY(f.scanned.openRecordset(u"ClientTable"_s, rows).ok());
+            QVERIFY(rows.edit().ok());
+            rows.setValue(u"DeleteFlag"_s, 1);
+            QVERIFY(rows.update().ok());
+        }
+        ModalScript script;
+        f.confirmed(script);
+
+        f.review(false);
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(f.rowsLeft(), QStringList());
+        QCOMPARE(f.store.RecordCount, 2);
+        QCOMPARE(recordOf(f.clientFile(), 2), bob.bytes());
+    }
+
     // The first row abandoned and deleted, then the rest of the review cancelled.
     void deletedAndRestCancelled()
     {
