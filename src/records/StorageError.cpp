@@ -23,6 +23,9 @@ StorageError::Kind kindOfErrno(int err)
         return StorageError::PermissionDenied;
     case EIO:
         return StorageError::DeviceIo;
+    case ENOSPC:
+    case EDQUOT:
+        return StorageError::DiskFull;
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
@@ -55,6 +58,8 @@ QString StorageError::description() const
         return QStringLiteral("File not found");
     case DeviceIo:
         return QStringLiteral("Device I/O error");
+    case DiskFull:
+        return QStringLiteral("Disk full");
     case PermissionDenied:
         return QStringLiteral("Permission denied");
     case DriveNotReady:

@@ -13,6 +13,7 @@ struct StorageError
         BadFileName = 52,
         FileNotFound = 53,
         DeviceIo = 57,
+        DiskFull = 61,
         PermissionDenied = 70,
         DriveNotReady = 71,
         PathNotFound = 76,
@@ -34,7 +35,7 @@ struct StorageError
 
     // Maps an errno value: ENOENT -> FileNotFound, ENOTDIR -> PathNotFound, EACCES/EPERM/EROFS ->
     // PermissionDenied, EIO -> DeviceIo, ENXIO/ENODEV/ENOMEDIUM/ESTALE -> DriveNotReady, ENAMETOOLONG/EISDIR/
-    // EILSEQ -> BadFileName, anything else (disk full, ...) -> Other. 0 gives no error.
+    // EILSEQ -> BadFileName, ENOSPC/EDQUOT -> DiskFull, anything else -> Other. 0 gives no error.
     static StorageError fromErrno(int err, const QString& path);
 };
 

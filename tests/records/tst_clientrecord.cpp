@@ -298,7 +298,9 @@ void TestClientRecord::storageErrorFromErrno_data()
     QTest::newRow("ENOMEDIUM") << ENOMEDIUM << 71;
     QTest::newRow("ENXIO") << ENXIO << 71;
     QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << 52;
-    QTest::newRow("ENOSPC") << ENOSPC << 1;
+    QTest::newRow("ENOSPC") << ENOSPC << 61;
+    QTest::newRow("EDQUOT") << EDQUOT << 61;
+    QTest::newRow("EFBIG") << EFBIG << 1;
 }
 
 void TestClientRecord::storageErrorFromErrno()
