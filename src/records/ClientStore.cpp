@@ -147,6 +147,9 @@ StorageError ClientStore::LoadClients(const QString& dataFolder, Access access)
     };
     if (::fstat(file.fd(), &info) != 0)
         return StorageError::fromErrno(errno, path);
+    // A folder opens for reading, and some file systems give it a length of a few bytes: no clients.
+    if (S_ISDIR(info.st_mode))
+        return StorageError::fromErrno(EISDIR, path);
 
     const qint64 length = info.st_size;
     const qint64 recordsOnDisk =
