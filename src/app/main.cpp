@@ -25,12 +25,18 @@ int main(int argc, char* argv[])
         window.raise();
         window.activateWindow();
     });
-    QObject::connect(&window, &kvd::MainWindow::startUpFinished, &window, [&window](bool ready) {
-        if (ready)
-            window.show();
-        else
-            QCoreApplication::exit(0);
-    });
+    // For checks of an installation: KVD_QUIT_AFTER_STARTUP ends the program as soon as its start-up has
+    // finished, with status 0 when the main menu was ready and 1 when not.
+    const bool quitAfterStartUp = !qEnvironmentVariableIsEmpty("KVD_QUIT_AFTER_STARTUP");
+    QObject::connect(&window, &kvd::MainWindow::startUpFinished, &window,
+                     [&window, quitAfterStartUp](bool ready) {
+                         if (quitAfterStartUp)
+                             QCoreApplication::exit(ready ? 0 : 1);
+                         else if (ready)
+                             window.show();
+                         else
+                             QCoreApplication::exit(0);
+                     });
     window.startUp();
     return app.exec();
 }

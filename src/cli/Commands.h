@@ -13,6 +13,7 @@ int fail(const QString& message);
 int createDatabasesCommand(const QStringList& arguments);
 int buildDeploymentCommand(const QStringList& arguments);
 int reportCommand(const QStringList& arguments);
+int exportCommand(const QStringList& arguments);
 int answerSheetCommand(const QStringList& arguments);
 int renderSheetCommand(const QStringList& arguments);
 int readSheetCommand(const QStringList& arguments);

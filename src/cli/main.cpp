@@ -11,6 +11,10 @@
 //       scores record N (or every record) of D/DATA401.KVD with the data files of P and writes P/REPORT.PRN;
 //       --all keeps each report as P/temp1, P/temp2, ...; --print prints on the default printer; --pdf
 //       renders the printed pages to FILE (FILE1.pdf, FILE2.pdf, ... with --all). Lists the files written.
+//   kvd-cli export --program-dir P --data-dir D --csv FILE
+//       scores every client of D/DATA401.KVD with the data files of P and writes FILE: a header row, then one
+//       row per client with its identifying fields, court history, the ten scales' raw scores, percentiles
+//       and risk ranges, and the validity of the test (UTF-8, CR LF, quoted as RFC 4180 asks).
 //   kvd-cli answer-sheet --program-dir P --pdf FILE
 //       writes the printable blank answer sheet whose layout is P's ScanItem table.
 //   kvd-cli render-sheet (--data-dir D --record N | --random SEED) --out FILE.bmp|FILE.png [--rotate DEG]
@@ -53,6 +57,7 @@ constexpr Command Commands[] = {
     {"create-databases", createDatabasesCommand},
     {"build-deployment", buildDeploymentCommand},
     {"report", reportCommand},
+    {"export", exportCommand},
     {"answer-sheet", answerSheetCommand},
     {"render-sheet", renderSheetCommand},
     {"read-sheet", readSheetCommand},

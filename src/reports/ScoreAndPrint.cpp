@@ -73,6 +73,13 @@ bool LoadScoringData(const QString& programFolder, ScoringKeys& keys, ReportText
     return true;
 }
 
+void ScoreClient(const ClientRecord& client, const ScoringKeys& keys, ScoringData& data)
+{
+    LoadClientForScoring(client, data);
+    ScoreScales(keys, data);
+    ComputePercentiles(keys, data);
+}
+
 ReportResult ScoreAndPrint(const ClientRecord& client, const QString& programFolder,
                            const ReportOptions& options)
 {
@@ -84,9 +91,7 @@ ReportResult ScoreAndPrint(const ClientRecord& client, const QString& programFol
         return failed(reportPath, error);
 
     ScoringData data;
-    LoadClientForScoring(client, data);
-    ScoreScales(keys, data);
-    ComputePercentiles(keys, data);
+    ScoreClient(client, keys, data);
 
     const QByteArray report = WriteReport(data, keys, texts, options.recordNumber, options.summary);
     if (!replaceFile(reportPath, report, &error))

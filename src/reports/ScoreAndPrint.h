@@ -6,6 +6,7 @@ namespace kvd {
 
 class ClientRecord;
 struct ReportTexts;
+struct ScoringData;
 struct ScoringKeys;
 
 inline constexpr QLatin1StringView ReportFileName{"REPORT.PRN"};
@@ -27,6 +28,9 @@ struct ReportResult
 // Reads KVDB.TXT and the report texts from the program folder. On failure sets *error to a message naming
 // the file and returns false.
 bool LoadScoringData(const QString& programFolder, ScoringKeys& keys, ReportTexts& texts, QString* error);
+
+// Copies the client into data and scores it: raw scores, then percentiles, as every report does.
+void ScoreClient(const ClientRecord& client, const ScoringKeys& keys, ScoringData& data);
 
 // Scores the client and writes the report to programFolder/REPORT.PRN: the data files are read, the client
 // copied and scored, the percentiles computed and the report (with the summary when asked for) written.

@@ -158,15 +158,20 @@ void validTest(ReportContext& report, bool summary)
 
 } // namespace
 
+bool IsValidTest(const ScoringData& data)
+{
+    return data.Percentile[1] < InvalidTestPercentile;
+}
+
 QByteArray WriteReport(const ScoringData& data, const ScoringKeys& keys, const ReportTexts& texts,
                        int recordNumber, bool summary)
 {
     ReportContext report(data, keys, texts, recordNumber);
     firstPage(report);
-    if (data.Percentile[1] >= InvalidTestPercentile)
-        invalidTest(report);
-    else
+    if (IsValidTest(data))
         validTest(report, summary);
+    else
+        invalidTest(report);
     return report.out.bytes();
 }
 

@@ -1,6 +1,7 @@
 #include "supervisor/SupervisorOptionsWindow.h"
 
 #include "records/ClientStore.h"
+#include "reports/ScoreExport.h"
 #include "supervisor/ClientReportWindow.h"
 #include "supervisor/DelNames.h"
 #include "supervisor/PrintSelectedWindow.h"
@@ -8,16 +9,20 @@
 #include "ui/HelpLine.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
+#include "ui/SaveFilePicker.h"
 #include "ui/SecretCode.h"
 #include "ui/WindowHelpers.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -142,7 +147,8 @@ void SupervisorOptionsWindow::buildUi()
     setTabOrder(m_printOption[0], m_printOption[1]);
     setTabOrder(m_printOption[1], m_printOption[2]);
     setTabOrder(m_printOption[2], m_chkPrintSummaryPage);
-    setTabOrder(m_chkPrintSummaryPage, m_chkDeleteIDNumber);
+    setTabOrder(m_chkPrintSummaryPage, m_cmdExportScores);
+    setTabOrder(m_cmdExportScores, m_chkDeleteIDNumber);
     setTabOrder(m_chkDeleteIDNumber, m_menu->button(ExecuteSelection));
     setTabOrder(m_menu->button(ExecuteSelection), m_menu->button(GoToMainMenu));
 }
@@ -174,9 +180,19 @@ QWidget* SupervisorOptionsWindow::buildReportsTab()
         setBold(m_chkPrintSummaryPage, on);
     });
 
+    m_cmdExportScores = new QPushButton(QStringLiteral("Export scores..."), tab);
+    m_cmdExportScores->setObjectName(QStringLiteral("cmdExportScores"));
+    m_cmdExportScores->setAutoDefault(false);
+    m_cmdExportScores->installEventFilter(this);
+    connect(m_cmdExportScores, &QPushButton::clicked, this, &SupervisorOptionsWindow::exportScores);
+
+    auto* exportRow = new QHBoxLayout;
+    exportRow->addWidget(m_cmdExportScores);
+    exportRow->addStretch();
     auto* layout = new QVBoxLayout(tab);
     layout->addWidget(frame);
     layout->addWidget(m_chkPrintSummaryPage);
+    layout->addLayout(exportRow);
     layout->addStretch();
     return tab;
 }
@@ -341,6 +357,33 @@ void SupervisorOptionsWindow::runReports()
     }
     default:
         break;
+    }
+}
+
+void SupervisorOptionsWindow::exportScores()
+{
+    const QString title = QStringLiteral("Export Scores");
+    if (databaseEmpty(title) || !AskSecretCode(this))
+        return;
+    QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = QDir::homePath();
+    const QString path =
+        m_devices.saveFilePicker.pickSaveFile(this, title, QDir(start).filePath(QStringLiteral("scores.csv")),
+                                              QStringLiteral("CSV files (*.csv)"), QStringLiteral("csv"));
+    if (path.isEmpty())
+        return;
+    ShowBusy();
+    const ExportResult result = ExportScores(m_store, m_programFolder, path);
+    ShowIdle();
+    if (result.ok) {
+        MessageBox::show(this, title,
+                         QStringLiteral("The scores of %1 client(s) were written to %2.")
+                             .arg(result.clients)
+                             .arg(QDir::toNativeSeparators(path)),
+                         MessageBox::Information);
+    } else {
+        MessageBox::show(this, title, result.message, MessageBox::Exclamation);
     }
 }
 

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QFrame;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QTabWidget;
 
@@ -33,7 +34,8 @@ using VerifyDataAction = std::function<void(QWidget* parent)>;
 // the tab shown, then the window closes; "Go to Main Menu" only closes it.
 // - Reports: after the secret code, the current client's report on screen (ClientReportWindow), the reports
 //   of chosen clients (PrintSelectedWindow) or of every client (then CurrentRecord is 1 again), with the
-//   one-page summary when it is ticked.
+//   one-page summary when it is ticked. The button "Export scores..." writes the scores of every client to a
+//   CSV file chosen in the save dialog, also after the secret code, and tells how that went.
 // - Verify Data: the verification action for the current client.
 // - Delete Names: DelNames, with the inmate numbers when "Also delete ID Number" is ticked.
 // With no client on the data disk each tab only says so, under its own title.
@@ -70,6 +72,7 @@ private:
     void onChoice(int index);
     void executeSelection();
     void runReports();
+    void exportScores();
     bool databaseEmpty(const QString& title);
     void showCurrentName();
     void setTabPanelLit(bool lit);
@@ -86,6 +89,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     QRadioButton* m_printOption[3] = {};
     QCheckBox* m_chkPrintSummaryPage = nullptr;
+    QPushButton* m_cmdExportScores = nullptr;
     QCheckBox* m_chkDeleteIDNumber = nullptr;
     QLabel* m_lblNameDisplay = nullptr;
     HelpLine* m_msgPanel = nullptr;
