@@ -28,7 +28,7 @@ class JourneyFailed(Exception):
 
 def missing_tools():
     """The programs a journey cannot run without; empty when all are there."""
-    needed = ["Xvfb", "openbox", "xdotool", "import", "pdftotext", "pdfinfo", "lpstat"]
+    needed = ["Xvfb", "openbox", "xdotool", "xprop", "import", "pdftotext", "pdfinfo", "lpstat"]
     found = [tool for tool in needed if shutil.which(tool)]
     sbin = [tool for tool in ("cupsd", "lpadmin") if shutil.which(tool) or os.path.exists("/usr/sbin/" + tool)]
     return sorted(set(needed) - set(found)) + sorted({"cupsd", "lpadmin"} - set(sbin))
@@ -86,8 +86,7 @@ class Session:
         self.env["DISPLAY"] = ":" + number
         self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                                stderr=subprocess.DEVNULL))
-        self.wait_for(lambda: self.run(["xdotool", "getactivewindow"], check=False, quiet=True) is not None
-                      or self.openbox_ready(), 10, "openbox to start")
+        self.wait_for(self.openbox_ready, 10, "openbox to start")
 
     def openbox_ready(self):
         out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False, quiet=True)

@@ -11,6 +11,7 @@ Usage: journeys.py JOURNEY --kvd KVD --build-dir BUILD --make-demo make-demo.sh 
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -189,8 +190,65 @@ def onscreen(s):
 
 # ---- scanning: a batch from the image folder, reviewed and printed -------------------------------------------
 
+SCANNED_NAMES = ["Avery, Jordan S", "Brooks, Morgan S", "Castillo, Rafael S"]
+
+
 def scanning(s):
-    raise JourneyFailed("not written yet")
+    s.start_program()
+    before = s.client_file()
+    s.keys("Return")
+    s.window("^Entry Method$")
+    time.sleep(1.5)  # the image folder is looked for in the background before scanning is offered
+    s.shot("entry-method")
+    s.keys("Down", "Down", "Return")  # "Scan Answer Sheet", offered once the image folder was found
+    s.window("^Batch Scan Settings$")
+    s.keys("ctrl+a")
+    s.type("3")
+    s.keys("alt+r", "alt+p")  # tick "Print reports after scanning", untick "Pause scanning between pages"
+    s.shot("batch-scan-settings")
+    s.keys("alt+o")
+    for name in SCANNED_NAMES:
+        s.window("^Client Name Input$")
+        s.type(name)
+        s.shot("client-name")
+        s.keys("Return", "Return")
+    s.window("^Ready to Scan$")
+    s.shot("ready-to-scan")
+    s.keys("Return")
+    for name in SCANNED_NAMES:
+        s.window("^Client Information$", timeout=30)
+        s.shot("review-client-information")
+        s.keys("Return")  # the values read are right: "Information OK" holds the focus
+        s.window("^Court History$")
+        s.shot("review-court-history")
+        s.keys("Return")
+        s.window("^Edit Client Responses$")
+        s.keys("Tab", "Tab", "Tab", "Tab")
+        s.shot("review-responses")
+        s.keys("Return")
+    jobs = s.printed_jobs(len(SCANNED_NAMES))
+    s.window("^Norvane$", timeout=60)
+    s.shot("clients-added")
+
+    # Each sheet became one client with the name typed for it and the answers its client marked.
+    after = s.client_file()
+    expect(len(after) == len(before) + len(SCANNED_NAMES) * RECORD_SIZE,
+           f"the client file grew by {len(after) - len(before)} bytes, not by {len(SCANNED_NAMES)} records")
+    expect(after.startswith(before), "the clients already on the data disk were changed")
+    clients = len(before) // RECORD_SIZE
+    for i, name in enumerate(SCANNED_NAMES):
+        new, marked = record(after, clients + i + 1), record(before, i + 1)
+        expect(new[:25] == name.ljust(25).encode(), f"client {clients + i + 1} is named {new[:25]!r}")
+        expect(new[90:251] == marked[90:251], f"{name}: the answers read differ from those marked")
+        expect(new[36:54] == marked[36:54], f"{name}: age, sex, race, schooling, marital status or birth "
+                                            f"{new[36:54]!r} differ from those marked {marked[36:54]!r}")
+    for name, job in zip(SCANNED_NAMES, jobs):
+        pages = pages_of(s, job)
+        expect(f"NAME: {name}" in pages[0], f"the report printed for {name} does not name the client")
+    scans = os.path.join(s.program, "scans")
+    expect(sorted(os.listdir(scans)) == ["done"], f"the sheets were not all taken: {os.listdir(scans)}")
+    s.keys("alt+x")
+    s.wait_for(lambda: s.kvd.poll() is not None, 15, "the program to end")
 
 
 if __name__ == "__main__":
