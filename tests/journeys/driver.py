@@ -149,6 +149,18 @@ class Session:
         self.run(["import", "-window", "root", path], check=False)
         return path
 
+    def doc_shot(self, name, title=None):
+        """With --docs, keeps the focused window (or the visible one whose title matches title) as an 8-bit
+        PNG for the user guide."""
+        if not self.args.docs:
+            return
+        if title:
+            wid = next(w for w, n in self.visible_windows() if re.search(title, n))
+        else:
+            wid = self.run(["xdotool", "getwindowfocus", "-f"]).strip()
+        os.makedirs(self.args.docs, exist_ok=True)
+        self.run(["import", "-window", wid, "-strip", "PNG8:" + os.path.join(self.args.docs, name + ".png")])
+
     def visible_windows(self):
         out = self.run(["xdotool", "search", "--onlyvisible", "--name", "."], check=False, quiet=True) or ""
         names = []
@@ -179,10 +191,10 @@ class Session:
         self.wait_for(lambda: wid not in {w for w, _ in self.visible_windows()}, timeout, f"window {wid} to close")
 
     def keys(self, *keys):
-        self.run(["xdotool", "key", "--delay", "20", *keys])
+        self.run(["xdotool", "key", "--delay", "12", *keys])
 
     def type(self, text):
-        self.run(["xdotool", "type", "--delay", "15", text])
+        self.run(["xdotool", "type", "--delay", "12", text])
 
     def enter_fields(self, values):
         """Types each value into the focused field and presses Enter, as a supervisor moves through a form."""
@@ -190,9 +202,11 @@ class Session:
             self.type(value)
             self.keys("Return")
 
-    def secret_code(self, code="k"):
+    def secret_code(self, code="k", doc=None):
         self.window("^Enter Secret Code$")
         self.type(code)
+        if doc:
+            self.doc_shot(doc)
         self.keys("Return", "Return")  # the field, then "Information OK"
 
     def report_failure(self, error):
@@ -267,6 +281,7 @@ def main(journeys, argv):
     parser.add_argument("--make-demo", required=True, help="scripts/make-demo.sh")
     parser.add_argument("--cups-script", required=True, help="tests/print/cups-test-queue.sh")
     parser.add_argument("--out", required=True, help="folder for the screenshots")
+    parser.add_argument("--docs", help="folder for the user guide's pictures of the windows")
     args = parser.parse_args(argv)
 
     missing = missing_tools()

@@ -64,23 +64,28 @@ def paper(s):
     answers = keyed_answers()
     s.start_program()
     s.shot("main-menu")
+    s.doc_shot("main-menu")
     before = s.client_file()
 
     s.keys("Return")  # "Add New Client" holds the focus
     s.window("^Entry Method$")
     s.shot("entry-method")
+    s.doc_shot("entry-method")
     s.keys("Down", "Return")  # "Enter Test Data from Answer Sheet"
     s.window("^Client Information$")
     s.enter_fields(PAPER_CLIENT)
     s.shot("client-information")
+    s.doc_shot("client-information")
     s.keys("Return")  # "Information OK"
     s.window("^Court History$")
     s.enter_fields(PAPER_COURT)
     s.shot("court-history")
+    s.doc_shot("court-history")
     s.keys("Return")
     s.window("^Edit Client Responses$")
     s.type(answers)
     s.shot("responses-keyed")
+    s.doc_shot("response-grids")
     s.keys("Return")  # the last answer leaves the focus on "Save"
     s.window("^Norvane$")
     s.shot("client-added")
@@ -92,9 +97,14 @@ def paper(s):
     s.window("^Supervisor Options$")
     s.keys("alt+v")
     s.shot("verify-data-tab")
+    s.doc_shot("supervisor-verify-data")
+    s.keys("alt+d")
+    s.doc_shot("supervisor-delete-names")
+    s.keys("alt+v")
     s.keys("Return")  # "Execute Selection"
     s.window("^Test Data Input Verification$")
     s.shot("verification")
+    s.doc_shot("verification")
     s.type(answers)
     s.window(r"^Data Verification\.$")
     s.shot("verification-complete")
@@ -106,10 +116,12 @@ def paper(s):
     s.window("^Supervisor Options$")
     s.keys("alt+r")
     s.shot("reports-tab")
+    s.doc_shot("supervisor-reports")
     s.keys("Return")
-    s.secret_code()
+    s.secret_code(doc="secret-code")
     s.window("^Client Report$")
     s.shot("client-report")
+    s.doc_shot("client-report")
     s.keys("alt+p")  # "Print Report"
     [job] = s.printed_jobs(1)
     pages = pages_of(s, job)
@@ -155,12 +167,14 @@ def onscreen(s):
     s.keys("Return")
     s.window("^Select Presentation Language$")
     s.shot("language")
+    s.doc_shot("select-language")
     s.keys("Down", "Return")  # "Spanish"
     s.window("^Norvane$")  # "Press the Enter key when ready to continue."
     s.shot("ready")
     s.keys("Return")
     s.window(PRESENTATION)
     s.shot("general-instructions")
+    s.doc_shot("test-instructions")
     s.keys("Return")
     s.shot("instructions-part-1")
     s.keys("Return")
@@ -173,6 +187,8 @@ def onscreen(s):
         s.keys(*answer_keys(answers, first, end - 1))
         s.keys(*["Down"] * int(answers[end - 1]))
         s.shot(f"statement-{end}")
+        if end == SECTION_ENDS[1]:
+            s.doc_shot("test-statement")
         s.keys("Return")
         s.window("^Nota de Presentación$")
         s.shot(f"end-of-part-{SECTION_ENDS.index(end) + 1}")
@@ -206,11 +222,14 @@ def scanning(s):
     s.type("3")
     s.keys("alt+r", "alt+p")  # tick "Print reports after scanning", untick "Pause scanning between pages"
     s.shot("batch-scan-settings")
+    s.doc_shot("batch-scan-settings")
     s.keys("alt+o")
     for name in SCANNED_NAMES:
         s.window("^Client Name Input$")
         s.type(name)
         s.shot("client-name")
+        if name == SCANNED_NAMES[0]:
+            s.doc_shot("client-name-input")
         s.keys("Return", "Return")
     s.window("^Ready to Scan$")
     s.shot("ready-to-scan")
@@ -218,6 +237,9 @@ def scanning(s):
     for name in SCANNED_NAMES:
         s.window("^Client Information$", timeout=30)
         s.shot("review-client-information")
+        if name == SCANNED_NAMES[0]:
+            s.doc_shot("review-client-information")
+            s.doc_shot("scanned-answer-sheet", title="^Scanned Answer Sheet - ")
         s.keys("Return")  # the values read are right: "Information OK" holds the focus
         s.window("^Court History$")
         s.shot("review-court-history")
