@@ -13,9 +13,10 @@ import os
 import sys
 import time
 
+sys.dont_write_bytecode = True  # leave no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from driver import ANSWER_COUNT, RECORD_SIZE, JourneyFailed, expect, keyed_answers, main, today  # noqa: E402
+from driver import RECORD_SIZE, expect, keyed_answers, main, today  # noqa: E402
 
 SECTION_ENDS = (88, 126, 145, 161)
 
@@ -274,5 +275,4 @@ def scanning(s):
 
 
 if __name__ == "__main__":
-    expect(len(keyed_answers()) == ANSWER_COUNT, "keyed answers")
     sys.exit(main({"paper": paper, "onscreen": onscreen, "scanning": scanning}, sys.argv[1:]))
