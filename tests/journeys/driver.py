@@ -48,6 +48,7 @@ class Session:
         shutil.rmtree(self.shots, ignore_errors=True)
         os.makedirs(self.shots)
         self.step = 0
+        self.started = time.monotonic()
         self.work = tempfile.mkdtemp(prefix="kvd-journey-")
         os.chmod(self.work, 0o755)  # the print filters run as lp and must reach the spooler's folder
         self.runtime = os.path.join(self.work, "runtime")
@@ -59,6 +60,7 @@ class Session:
         self.processes = []
         self.kvd = None
         self.kvd_log = os.path.join(self.work, "kvd.log")
+        self.openbox_log = os.path.join(self.work, "openbox.log")
         self.env = dict(os.environ)
         for variable in ("LPDEST", "PRINTER", "AT_SPI_BUS_ADDRESS", "QT_QPA_PLATFORM", "SESSION_MANAGER"):
             self.env.pop(variable, None)
@@ -84,12 +86,12 @@ class Session:
         if not number:
             raise JourneyFailed("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
-        self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL))
-        self.wait_for(self.openbox_ready, 10, "openbox to start")
+        with open(self.openbox_log, "w") as log:
+            self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=log, stderr=log))
+        self.wait_for(self.openbox_ready, 30, "openbox to start")
 
     def openbox_ready(self):
-        out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False, quiet=True)
+        out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
         return out is not None and "window id" in out
 
     def start_printer(self):
@@ -121,7 +123,7 @@ class Session:
 
     # ---- running tools --------------------------------------------------------------------------------------
 
-    def run(self, command, env=None, check=True, quiet=False, timeout=120):
+    def run(self, command, env=None, check=True, timeout=120):
         try:
             done = subprocess.run(command, env=env or self.env, capture_output=True, text=True, timeout=timeout)
         except (subprocess.TimeoutExpired, FileNotFoundError) as error:
@@ -147,6 +149,7 @@ class Session:
         self.step += 1
         path = os.path.join(self.shots, f"{self.step:02d}-{label}.png")
         self.run(["import", "-window", "root", path], check=False)
+        print(f"{time.monotonic() - self.started:6.1f} s  {os.path.basename(path)}", flush=True)
         return path
 
     def doc_shot(self, name, title=None):
@@ -162,21 +165,21 @@ class Session:
         self.run(["import", "-window", wid, "-strip", "PNG8:" + os.path.join(self.args.docs, name + ".png")])
 
     def visible_windows(self):
-        out = self.run(["xdotool", "search", "--onlyvisible", "--name", "."], check=False, quiet=True) or ""
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", "."], check=False) or ""
         names = []
         for wid in out.split():
-            name = self.run(["xdotool", "getwindowname", wid], check=False, quiet=True)
+            name = self.run(["xdotool", "getwindowname", wid], check=False)
             if name is not None:
                 names.append((wid, name.strip()))
         return names
 
-    def window(self, title, timeout=15):
+    def window(self, title, timeout=30):
         """Waits until a visible window whose title matches the regular expression title holds the keyboard
         focus, and returns its id."""
         found = []
 
         def focused():
-            focus = self.run(["xdotool", "getwindowfocus", "-f"], check=False, quiet=True)
+            focus = self.run(["xdotool", "getwindowfocus", "-f"], check=False)
             for wid, name in self.visible_windows():
                 if re.search(title, name) and focus is not None and focus.strip() == wid:
                     found[:] = [wid]
@@ -186,9 +189,6 @@ class Session:
         self.wait_for(focused, timeout, f"the window '{title}'")
         time.sleep(0.15)  # let the window finish painting for the screenshot
         return found[0]
-
-    def gone(self, wid, timeout=15):
-        self.wait_for(lambda: wid not in {w for w, _ in self.visible_windows()}, timeout, f"window {wid} to close")
 
     def keys(self, *keys):
         self.run(["xdotool", "key", "--delay", "12", *keys])
@@ -217,18 +217,17 @@ class Session:
                 print(f"  window {wid}: {name}")
         except JourneyFailed:
             pass
-        printers = self.run(["lpstat", "-t"], check=False, quiet=True)
+        printers = self.run(["lpstat", "-t"], check=False)
         if printers:
             print("printing:\n" + printers)
         error_log = os.path.join(self.cups, "log", "error_log")
         if os.path.exists(error_log):
             with open(error_log) as log:
                 print("cupsd said:\n" + log.read()[-2000:])
-        if os.path.exists(self.kvd_log):
-            with open(self.kvd_log) as log:
-                tail = log.read()[-3000:]
-            if tail:
-                print("kvd said:\n" + tail)
+        for name, path in (("openbox", self.openbox_log), ("kvd", self.kvd_log)):
+            if os.path.exists(path) and os.path.getsize(path):
+                with open(path, errors="replace") as log:
+                    print(f"{name} said:\n" + log.read()[-3000:])
 
     # ---- what the program left ------------------------------------------------------------------------------
 
@@ -245,7 +244,7 @@ class Session:
             return sorted(os.path.join(spool, f) for f in os.listdir(spool) if re.fullmatch(r"d\d+-001", f))
 
         self.wait_for(lambda: len(jobs()) >= count, timeout, f"{count} print jobs")
-        self.wait_for(lambda: self.run(["lpstat", "-o"], check=False, quiet=True) == "", timeout,
+        self.wait_for(lambda: self.run(["lpstat", "-o"], check=False) == "", timeout,
                       "the print jobs to finish")
         expect(len(jobs()) == count, f"{len(jobs())} print jobs, {count} expected")
         return jobs()

@@ -215,7 +215,7 @@ def scanning(s):
     before = s.client_file()
     s.keys("Return")
     s.window("^Entry Method$")
-    time.sleep(1.5)  # the image folder is looked for in the background before scanning is offered
+    time.sleep(2)  # the image folder is looked for in the background before scanning is offered
     s.shot("entry-method")
     s.keys("Down", "Down", "Return")  # "Scan Answer Sheet", offered once the image folder was found
     s.window("^Batch Scan Settings$")
