@@ -7,20 +7,20 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace kvdfuzz {
 
 void startApplication()
 {
-    static std::unique_ptr<QGuiApplication> app;
+    // Never destroyed: the statics of the targets that use it would outlive it.
+    static QGuiApplication* app = nullptr;
     if (app)
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "kvd-fuzz";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    app = new QGuiApplication(argc, argv);
 }
 
 QString scratchFolder()
