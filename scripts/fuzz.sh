@@ -34,6 +34,7 @@ dictionary_of() {
         inifile) echo inifile.dict ;;
         scoringkeys | reporttext | paragraphs) echo datafile.dict ;;
         contentfiles | questiontable) echo tsv.dict ;;
+        wavefile) echo wavefile.dict ;;
     esac
 }
 
