@@ -1,18 +1,31 @@
 // The ScanItem table of the question database with damaged values, read over the sample client's sheet.
 // The input changes this program's own rows: the first byte keeps that many rows (all of them when it is 0
 // or above the table's length), then each group of 6 bytes sets one value: row (two bytes), column, and a
-// 24-bit number (x1/16 for r, theta, dx and dy, so that negative, fractional and huge values all occur).
+// 24-bit number.
 
 #include "sheet/SheetLayout.h"
 
 #include "FuzzSupport.h"
 #include "SheetSupport.h"
 
+#include <cmath>
+#include <limits>
+
 namespace {
+
+// The real columns take the number times a power of two chosen by the upper bits of the column byte, from
+// 2^-8 to 2^22, or infinity or NaN, as a damaged table may hold them.
+double scaledValue(int column, qint32 value)
+{
+    const int exponent = (column >> 3) & 0x1f;
+    if (exponent == 0x1f)
+        return value % 2 ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+    return std::ldexp(double(value), exponent - 8);
+}
 
 void setValue(kvd::ScanItemRow& row, int column, qint32 value)
 {
-    const double scaled = value / 16.0;
+    const double scaled = scaledValue(column, value);
     switch (column % 8) {
     case 0:
         row.DimX = qint16(value);
