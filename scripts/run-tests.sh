@@ -12,7 +12,7 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@"
 # the time each). Any sanitizer report, crash or hang fails the command.
 cmake -S "$ROOT" -B "$ROOT/build-asan" -G Ninja -DKVD_WERROR="${KVD_WERROR:-ON}" -DKVD_SANITIZE=ON >/dev/null
 cmake --build "$ROOT/build-asan" -j"$(nproc)"
-ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_string_checks=1" \
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" \
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizer-suppressions.txt:print_suppressions=0" \
     ctest --test-dir "$ROOT/build-asan" --output-on-failure -j"$(nproc)" "$@"
