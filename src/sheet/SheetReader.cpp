@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kvd {
 namespace {
@@ -73,6 +74,17 @@ bool itemOrigin(ScanItem& item, const char* reader, SheetPoint& origin, SheetFau
     return true;
 }
 
+// The shift of the row or column `offset` steps along from the item's own, in whole pixels; false when it is
+// not a number that fits 16 bits.
+bool offsetShift(int offset, double step, int& shift)
+{
+    const double exact = offset * step;
+    if (!std::isfinite(exact) || std::abs(exact) > 32767.0)
+        return false;
+    shift = qRound(exact);
+    return true;
+}
+
 // The mark test of one bubble whose cell must lie in the image: a bubble off the image is no blank.
 bool bubbleMarked(const ScanBitmap& bitmap, const ScanItem& item, const char* reader, int index, QPoint cell,
                   bool& marked, SheetFault* fault)
@@ -103,7 +115,9 @@ bool readRow(const ScanBitmap& bitmap, float skew, ScanItem& item, int offset, c
     const bool history = isHistoryRow(item.locationName);
     const int count = int(item.value(ScanColumn::DimX));
     const double dx = item.value(ScanColumn::dx);
-    const int rowShift = qRound(offset * item.value(ScanColumn::dy));
+    int rowShift = 0;
+    if (!offsetShift(offset, item.value(ScanColumn::dy), rowShift))
+        return fail(fault, reader, item, u"dy places the row beyond the 16-bit range"_s);
     int marks = 0;
     single = -1;
     for (int i = 0; i < count; ++i) {
@@ -199,7 +213,9 @@ bool ExtractVertNum(const ScanBitmap& bitmap, float skew, ScanItem& item, int of
         return false;
     const int count = int(item.value(ScanColumn::DimY));
     const double dy = item.value(ScanColumn::dy);
-    const int columnShift = qRound(offset * item.value(ScanColumn::dx));
+    int columnShift = 0;
+    if (!offsetShift(offset, item.value(ScanColumn::dx), columnShift))
+        return fail(fault, reader, item, u"dx places the column beyond the 16-bit range"_s);
     int marks = 0;
     int single = -1;
     for (int j = 0; j < count; ++j) {

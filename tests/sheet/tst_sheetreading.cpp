@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using namespace kvd;
 using namespace Qt::StringLiterals;
 
@@ -109,6 +111,8 @@ private Q_SLOTS:
     void bubblesOffTheImage();
     void damagedScanItem_data();
     void damagedScanItem();
+    void stepBeyondRange_data();
+    void stepBeyondRange();
     void originsWrittenBack();
     void roundTrip_data();
     void roundTrip();
@@ -363,6 +367,49 @@ void TestSheetReading::damagedScanItem()
 
 // Every reading writes each row's origin from its r and theta into x and y, whatever they held; a row whose r
 // is damaged keeps its x and y.
+void TestSheetReading::stepBeyondRange_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("dx"); // else dy
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("description");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const QString row = u"dy places the row beyond the 16-bit range"_s;
+    const QString column = u"dx places the column beyond the 16-bit range"_s;
+    QTest::newRow("NaN dy of an answer row") << 39 << false << nan << 0 << row;
+    QTest::newRow("infinite dx of a digit column") << 1 << true << infinity << 0 << column;
+    QTest::newRow("dy times the offset past 16 bits") << 39 << false << 20000.0 << 2 << row;
+    QTest::newRow("dx times the offset past 16 bits") << 1 << true << 1e300 << 3 << column;
+}
+
+// A row or column moved by its step times the offset beyond the 16-bit range is a fault of the row, not a
+// number rounded at random.
+void TestSheetReading::stepBeyondRange()
+{
+    QFETCH(int, row);
+    QFETCH(bool, dx);
+    QFETCH(double, step);
+    QFETCH(int, offset);
+    QFETCH(QString, description);
+    QList<ScanItemRow> rows = scanItemRows(layout());
+    (dx ? rows[row - 1].dx : rows[row - 1].dy) = step;
+    ScanItemTable table = ScanItemTable::fromRows(rows);
+    QImage paper(layout().page, QImage::Format_Grayscale8);
+    paper.fill(255);
+    ScanBitmap bitmap = PrepareScanBitmap(paper);
+    bitmap.setOrigin(layout().anchor);
+    QString field;
+    SheetFault fault;
+    const bool read = row < SheetRows::GENDER
+                          ? ExtractVertNum(bitmap, 0, table.item(row), offset, field, &fault)
+                          : ExtractHorzNum(bitmap, 0, table.item(row), offset, field, 1, &fault);
+    QVERIFY(!read);
+    QCOMPARE(fault.description, description);
+    QVERIFY(field.isEmpty());
+}
+
 void TestSheetReading::originsWrittenBack()
 {
     QTemporaryDir dir;
