@@ -270,13 +270,6 @@ QString ScanBatchRun::sheetLabel(int sheet) const
 
 } // namespace
 
-ScanSettings batchSettings(ScanSettings stored)
-{
-    stored.NameSetting = 0;
-    stored.ScanReview = true;
-    return stored;
-}
-
 ScanBatchOutcome runScanBatch(QWidget* parent, const ScanBatchSetup& setup)
 {
     return ScanBatchRun(parent, setup).run();

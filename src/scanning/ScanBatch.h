@@ -31,10 +31,6 @@ enum class ScanBatchOutcome {
     Finished // every sheet handled, or the supervisor stopped, or the source ran out: the review follows
 };
 
-// The settings a batch works with: whatever was stored, the names are typed (NameSetting 0) and the review
-// follows (ScanReview true). The stored settings are not changed.
-ScanSettings batchSettings(ScanSettings stored);
-
 // Runs one batch of setup.settings.NumberInBatch sheets, modally over parent. Each page is acquired on a
 // thread of its own while the progress window "Scanning Answer Sheets" stays responsive; its "Stop Scanning"
 // button ends the batch once the sheet in hand is done. A sheet that cannot be scanned, located or read is

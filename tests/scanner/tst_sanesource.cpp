@@ -1,3 +1,4 @@
+#include "PrivateSane.h"
 #include "scanner/SaneSource.h"
 
 #include <QFile>
@@ -19,19 +20,12 @@ private:
     // A raw colour PNM file (P6) of the legal page at 100 dpi, white with a black square at (600, 1200).
     QString writePnm()
     {
-        const QString path = m_dir.filePath(u"sheet.ppm"_s);
         QImage image(850, 1400, QImage::Format_RGB888);
         image.fill(Qt::white);
         for (int y = 1190; y < 1210; ++y)
             for (int x = 590; x < 610; ++x)
                 image.setPixel(x, y, qRgb(0, 0, 0));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-        file.write("P6\n850 1400\n255\n");
-        for (int y = 0; y < image.height(); ++y)
-            file.write(reinterpret_cast<const char*>(image.constScanLine(y)), 850 * 3);
-        return path;
+        return kvdtest::writePnm(m_dir.filePath(u"sheet.ppm"_s), image);
     }
 
     QTemporaryDir m_dir;
@@ -40,15 +34,7 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        QFile dll(m_dir.filePath(u"dll.conf"_s));
-        QVERIFY(dll.open(QIODevice::WriteOnly));
-        dll.write("test\npnm\n");
-        dll.close();
-        QFile test(m_dir.filePath(u"test.conf"_s));
-        QVERIFY(test.open(QIODevice::WriteOnly));
-        test.write("geometry_max 400.0\n");
-        test.close();
-        qputenv("SANE_CONFIG_DIR", m_dir.path().toLocal8Bit());
+        QVERIFY(kvdtest::usePrivateSaneConfig(m_dir));
         m_devices = SaneSource::deviceNames();
     }
 

@@ -4,6 +4,7 @@
 
 #include "FakeScannerSource.h"
 #include "ModalScript.h"
+#include "PrivateSane.h"
 #include "TestSupport.h"
 #include "WindowDriving.h"
 
@@ -187,18 +188,6 @@ public:
     }
 };
 
-QString writePnm(const QString& path, const QImage& sheet)
-{
-    const QImage image = sheet.convertToFormat(QImage::Format_RGB888);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {};
-    file.write(u"P6\n%1 %2\n255\n"_s.arg(image.width()).arg(image.height()).toLatin1());
-    for (int y = 0; y < image.height(); ++y)
-        file.write(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 3);
-    return path;
-}
-
 } // namespace
 
 class TestScanBatch : public QObject
@@ -230,15 +219,7 @@ private Q_SLOTS:
 void TestScanBatch::initTestCase()
 {
     MessageBox::setTestMode(true);
-    QFile dll(m_saneConfig.filePath(u"dll.conf"_s));
-    QVERIFY(dll.open(QIODevice::WriteOnly));
-    dll.write("test\npnm\n");
-    dll.close();
-    QFile test(m_saneConfig.filePath(u"test.conf"_s));
-    QVERIFY(test.open(QIODevice::WriteOnly));
-    test.write("geometry_max 400.0\n");
-    test.close();
-    qputenv("SANE_CONFIG_DIR", m_saneConfig.path().toLocal8Bit());
+    QVERIFY(kvdtest::usePrivateSaneConfig(m_saneConfig));
     m_saneDevices = SaneSource::deviceNames();
 }
 
@@ -567,7 +548,7 @@ void TestScanBatch::saneBatch()
     SaneSource source(device);
     QList<QPair<QByteArray, QString>> options;
     if (device == u"pnm:0"_s)
-        options.append({"filename", writePnm(program.file(u"sheet.ppm"_s), drawnSheet(3))});
+        options.append({"filename", kvdtest::writePnm(program.file(u"sheet.ppm"_s), drawnSheet(3))});
     if (!option.isEmpty())
         options.append({option, u"yes"_s});
     source.setExtraOptions(options);
