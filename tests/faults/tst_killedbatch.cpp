@@ -5,6 +5,7 @@
 // or of a whole one.
 
 #include "KilledWrites.h"
+#include "SqlFile.h"
 #include "TestSupport.h"
 #include "records/Schema.h"
 #include "sheet/FilledSheet.h"
@@ -41,16 +42,8 @@ using Row = QList<std::pair<QString, QVariant>>;
 // Sets x and y of every ScanItem row to NoOrigin, so that the write-back of the next batch shows.
 void clearOrigins(const QString& questionPath)
 {
-    const QString connection = QStringLiteral("clear-origins");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(questionPath);
-        if (!db.open() ||
-            !QSqlQuery(db).exec(QStringLiteral("UPDATE ScanItem SET x = %1, y = %1").arg(NoOrigin)))
-            qFatal("cannot clear the origins of ScanItem");
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    if (!kvdtest::runSql(questionPath, {QStringLiteral("UPDATE ScanItem SET x = %1, y = %1").arg(NoOrigin)}))
+        qFatal("cannot clear the origins of ScanItem");
 }
 
 QString integrity(const Database& database)

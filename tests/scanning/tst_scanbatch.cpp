@@ -5,6 +5,7 @@
 #include "FakeScannerSource.h"
 #include "ModalScript.h"
 #include "PrivateSane.h"
+#include "SqlFile.h"
 #include "TestSupport.h"
 #include "WindowDriving.h"
 
@@ -101,24 +102,6 @@ struct ProgramFolder
     bool open()
     {
         return questions.open(file(u"KVD32B.MDB"_s)).ok() && scanned.open(file(u"scndclnt.mdb"_s)).ok();
-    }
-
-    // Runs statements on a database file that is not open here.
-    static bool change(const QString& path, const QStringList& statements)
-    {
-        bool ok = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"change"_s);
-            db.setDatabaseName(path);
-            ok = db.open();
-            QSqlQuery query(db);
-            for (const QString& statement : statements)
-                ok = ok && query.exec(statement);
-            query.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(u"change"_s);
-        return ok;
     }
 
     ScanBatchOutcome run(ScannerSource& source, int count, bool pause, ScanSettings settings = {})
@@ -232,7 +215,7 @@ void TestScanBatch::imageFolderBatch()
     ProgramFolder program;
     QString error;
     QVERIFY2(program.create(&error), qPrintable(error));
-    QVERIFY(ProgramFolder::change(program.file(u"KVD32B.MDB"_s), {u"UPDATE ScanItem SET x = 0, y = 0"_s}));
+    QVERIFY(kvdtest::runSql(program.file(u"KVD32B.MDB"_s), {u"UPDATE ScanItem SET x = 0, y = 0"_s}));
     QVERIFY(program.open());
     kvdtest::writeFile(program.file(u"raw-1.bmp"_s), "an earlier batch's image");
     const QString sheets = program.file(u"sheets"_s);
@@ -492,7 +475,7 @@ void TestScanBatch::generalErrorEndsTheBatch()
     QString error;
     QVERIFY2(program.create(&error), qPrintable(error));
     if (!database.isEmpty())
-        QVERIFY(ProgramFolder::change(program.file(database), {statement}));
+        QVERIFY(kvdtest::runSql(program.file(database), {statement}));
     if (!inTheWay.isEmpty())
         QVERIFY(QDir().mkpath(program.file(inTheWay) + u"/inside"_s));
     QVERIFY(program.open());

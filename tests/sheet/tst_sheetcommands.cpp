@@ -2,6 +2,7 @@
 // line per image with the error of a sheet that cannot be read, a program folder that cannot be used, the
 // x and y written back, and the PDF of a deployment's sheet.
 
+#include "SqlFile.h"
 #include "TestClients.h"
 #include "TestSupport.h"
 
@@ -42,23 +43,6 @@ QJsonObject jsonObject(const QString& line)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         qWarning("not a JSON object: %s", qPrintable(line));
     return document.object();
-}
-
-bool runSql(const QString& database, const QStringList& statements)
-{
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"sql"_s);
-        db.setDatabaseName(database);
-        ok = db.open();
-        QSqlQuery query(db);
-        for (const QString& statement : statements)
-            ok = ok && query.exec(statement);
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(u"sql"_s);
-    return ok;
 }
 
 QList<QPoint> origins(const QString& database)
@@ -114,7 +98,7 @@ private:
         const QString folder = m_dir.filePath(name);
         QDir().mkpath(folder);
         QFile::copy(QDir(m_program).filePath(u"KVD32B.MDB"_s), QDir(folder).filePath(u"KVD32B.MDB"_s));
-        if (!runSql(QDir(folder).filePath(u"KVD32B.MDB"_s), statements))
+        if (!kvdtest::runSql(QDir(folder).filePath(u"KVD32B.MDB"_s), statements))
             qWarning("cannot change ScanItem in %s", qPrintable(folder));
         return folder;
     }

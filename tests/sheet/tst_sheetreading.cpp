@@ -2,6 +2,7 @@
 // the ClientTable row, a damaged ScanItem table, the x and y written back, and clients read back exactly at
 // the small turns of the sheet the geometry reads.
 
+#include "SqlFile.h"
 #include "TestClients.h"
 
 #include "records/Schema.h"
@@ -73,23 +74,7 @@ bool makeQuestionDatabase(const QString& path, const QStringList& statements, QS
     }
     if (!writeScanItemTable(path, scanItemRows(layout()), error))
         return false;
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"damage"_s);
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery query(db);
-        for (const QString& statement : statements) {
-            if (ok && !query.exec(statement)) {
-                *error = statement + u": "_s + query.lastError().text();
-                ok = false;
-            }
-        }
-        query.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(u"damage"_s);
-    return ok;
+    return kvdtest::runSql(path, statements, error);
 }
 
 } // namespace
