@@ -15,11 +15,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-bool isDigitColumn(int row)
-{
-    return row < SheetRows::History && (row < SheetRows::GENDER || row > SheetRows::MaritalStatus);
-}
-
 // The column groups of the sheet's top, as printed above them. An inmate number is marked from its first
 // column, so the columns after its last figure stay empty; the months are marked without leading zeros, so
 // the columns before their first figure stay empty. Every other group is marked in full.
@@ -187,7 +182,8 @@ QList<DoubtfulItem> doubtfulItems(const ScanBitmap& bitmap, float skew, const Sc
     const int rowCount = std::min(table.rowCount(), SheetRows::Count);
     QList<RowMarks> rows(rowCount);
     for (int row = 1; row <= rowCount; ++row) {
-        const std::optional<QList<QPoint>> cells = bubbleCells(table.item(row), skew, isDigitColumn(row));
+        const std::optional<QList<QPoint>> cells =
+            bubbleCells(table.item(row), skew, groupOf(row) != nullptr);
         if (!cells)
             continue;
         RowMarks& read = rows[row - 1];
