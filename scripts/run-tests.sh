@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the program and its tests need, builds everything and runs every test.
+# Installs what the program and its tests need, builds everything and runs every test; then the same suite
+# built with the sanitizers, and every fuzzer for a few seconds.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 install_packages $BUILD_PACKAGES $RUN_PACKAGES $TEST_PACKAGES
