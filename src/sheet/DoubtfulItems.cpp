@@ -50,13 +50,30 @@ QString columnName(int row)
     return group ? u"%1 column %2"_s.arg(QLatin1String(group->name)).arg(row - group->first + 1) : QString();
 }
 
-// The marks read in every row, with the outline of its bubbles (no marks counted when it cannot be placed).
+// How a row reads: no mark, one, several (with their number) or unclear.
 struct RowMarks
 {
     bool placed = false;
+    ItemRead::Decision decision = ItemRead::None;
     int marks = 0;
     QRect outline;
+
+    bool empty() const { return decision == ItemRead::None; }
 };
+
+DoubtfulItem::Problem problemOf(const RowMarks& row)
+{
+    switch (row.decision) {
+    case ItemRead::Several:
+        return DoubtfulItem::SeveralMarks;
+    case ItemRead::Unclear:
+        return DoubtfulItem::UnclearMark;
+    case ItemRead::None:
+    case ItemRead::One:
+        break;
+    }
+    return DoubtfulItem::NoMark;
+}
 
 // The empty columns of a group that are doubtful: those its marking leaves empty are not, and a group left
 // empty altogether is one item.
@@ -70,7 +87,7 @@ void appendColumnGroup(const ColumnGroup& group, const QList<RowMarks>& rows, QL
         if (!column.placed)
             return;
         outline |= column.outline;
-        if (column.marks > 0) {
+        if (!column.empty()) {
             lastMarked = k;
             if (firstMarked < 0)
                 firstMarked = k;
@@ -85,11 +102,9 @@ void appendColumnGroup(const ColumnGroup& group, const QList<RowMarks>& rows, QL
         const RowMarks& column = rows.at(row - 1);
         const bool expectedEmpty =
             (group.emptyAfterLastMark && k > lastMarked) || (group.emptyBeforeFirstMark && k < firstMarked);
-        if (column.marks == 1 || (column.marks == 0 && expectedEmpty))
+        if (column.decision == ItemRead::One || (column.empty() && expectedEmpty))
             continue;
-        items.append({row, columnName(row),
-                      column.marks == 0 ? DoubtfulItem::NoMark : DoubtfulItem::SeveralMarks, column.marks,
-                      column.outline});
+        items.append({row, columnName(row), problemOf(column), column.marks, column.outline});
     }
 }
 
@@ -100,45 +115,6 @@ QString historyName(int k)
         "Parole revocations", "Times arrested in all", "Years in jail or prison", "Alcohol arrests",
         "Drug arrests",       "DUI/DWI arrests",       "Escape attempts"};
     return QLatin1String(names[k]);
-}
-
-bool placeable(const ScanItem& item, bool column)
-{
-    const ScanColumn needed[] = {ScanColumn::r, ScanColumn::theta,
-                                 column ? ScanColumn::DimY : ScanColumn::DimX,
-                                 column ? ScanColumn::dy : ScanColumn::dx};
-    for (ScanColumn c : needed) {
-        if (!item.problemOf(c).isEmpty())
-            return false;
-    }
-    return column || item.locationProblem.isEmpty();
-}
-
-// The cells of the item's bubbles relative to the origin, as its reader places them; none when the row
-// cannot be placed.
-std::optional<QList<QPoint>> bubbleCells(const ScanItem& item, float skew, bool column)
-{
-    if (!placeable(item, column))
-        return std::nullopt;
-    SheetPoint origin;
-    origin.r = static_cast<float>(item.value(ScanColumn::r));
-    origin.theta = static_cast<float>(item.value(ScanColumn::theta));
-    if (!PolarToXY(origin))
-        return std::nullopt;
-    const int count = int(item.value(column ? ScanColumn::DimY : ScanColumn::DimX));
-    const double step = item.value(column ? ScanColumn::dy : ScanColumn::dx);
-    const bool history = !column && isHistoryRow(item.locationName);
-    QList<QPoint> cells;
-    for (int i = 0; i < count; ++i) {
-        int sx = 0;
-        int sy = 0;
-        const bool placed =
-            column ? columnBubbleStep(step, i, skew, sx, sy) : rowBubbleStep(step, i, skew, history, sx, sy);
-        if (!placed)
-            return std::nullopt;
-        cells.append(QPoint(origin.x + sx, origin.y + sy));
-    }
-    return cells;
 }
 
 QString markCount(int marks)
@@ -155,7 +131,7 @@ QString markCount(int marks)
 
 QString DoubtfulItem::description() const
 {
-    return u"%1 (%2)"_s.arg(name, markCount(marks));
+    return u"%1 (%2)"_s.arg(name, problem == UnclearMark ? u"unclear mark"_s : markCount(marks));
 }
 
 QString sheetItemName(int row, const QString& locationName)
@@ -175,29 +151,20 @@ QString sheetItemName(int row, const QString& locationName)
     return locationName;
 }
 
-QList<DoubtfulItem> doubtfulItems(const ScanBitmap& bitmap, float skew, const ScanItemTable& table)
+QList<DoubtfulItem> doubtfulItems(const SheetReading& reading, QPoint anchor, const ScanItemTable& table)
 {
-    constexpr int Border = 2;
     constexpr int Margin = 3;
-    const int rowCount = std::min(table.rowCount(), SheetRows::Count);
+    const int rowCount = int(std::min<qsizetype>(reading.items.size(), SheetRows::Count));
     QList<RowMarks> rows(rowCount);
     for (int row = 1; row <= rowCount; ++row) {
-        const std::optional<QList<QPoint>> cells =
-            bubbleCells(table.item(row), skew, groupOf(row) != nullptr);
-        if (!cells)
-            continue;
-        RowMarks& read = rows[row - 1];
-        read.placed = true;
-        for (const QPoint& cell : *cells) {
-            const QRect bubble(cell, QSize(BubbleSide, BubbleSide));
-            if (!bitmap.contains(bubble.adjusted(Border, Border, -Border, -Border))) {
-                read.placed = false;
-                break;
-            }
-            read.marks += IsBoxMarked(bitmap, cell, BubbleSide) ? 1 : 0;
-            read.outline |= bubble;
-        }
-        read.outline = read.outline.translated(bitmap.origin()).adjusted(-Margin, -Margin, Margin, Margin);
+        const ItemRead& read = reading.items.at(row - 1);
+        RowMarks& marks = rows[row - 1];
+        marks.placed = read.placed;
+        marks.decision = read.decision;
+        marks.marks = read.decision == ItemRead::Several ? read.marks
+                      : read.decision == ItemRead::One   ? 1
+                                                         : 0;
+        marks.outline = read.outline().translated(anchor).adjusted(-Margin, -Margin, Margin, Margin);
     }
 
     QList<DoubtfulItem> items;
@@ -208,13 +175,19 @@ QList<DoubtfulItem> doubtfulItems(const ScanBitmap& bitmap, float skew, const Sc
             continue;
         }
         const RowMarks& read = rows.at(row - 1);
-        if (!read.placed || read.marks == 1)
+        if (!read.placed || read.decision == ItemRead::One)
             continue;
-        items.append({row, sheetItemName(row, table.item(row).locationName),
-                      read.marks == 0 ? DoubtfulItem::NoMark : DoubtfulItem::SeveralMarks, read.marks,
+        items.append({row, sheetItemName(row, table.item(row).locationName), problemOf(read), read.marks,
                       read.outline});
     }
     return items;
+}
+
+QList<DoubtfulItem> doubtfulItems(const SheetResult& sheet, const ScanItemTable& table)
+{
+    if (sheet.status != SheetResult::Read)
+        return {};
+    return doubtfulItems(sheet.reading, sheet.registration.anchor, table);
 }
 
 QString doubtfulItemsText(const QList<DoubtfulItem>& items)
@@ -237,19 +210,13 @@ SheetCheck checkSheetImage(const QString& path, const ScanItemTable& table)
         check.problem = u"The scanned image %1 cannot be shown: %2."_s.arg(fileName, error);
         return check;
     }
-    ScanBitmap bitmap = PrepareScanBitmap(check.image);
-    SheetPoint anchor;
-    SheetPoint reference;
-    if (!FindAnchorBox(bitmap, anchor)) {
-        check.problem = u"The answer sheet cannot be located in %1: Anchor Box not found."_s.arg(fileName);
+    ScanItemTable rows = table; // the reading writes the rows' origins, which are not kept from here
+    const SheetResult sheet = readSheet(check.image, rows);
+    if (sheet.status != SheetResult::Read) {
+        check.problem = u"The answer sheet cannot be located in %1: %2."_s.arg(fileName, sheet.statusText());
         return check;
     }
-    bitmap.setOrigin(QPoint(anchor.x, anchor.y));
-    if (!FindReferenceBox(bitmap, reference)) {
-        check.problem = u"The answer sheet cannot be located in %1: Reference Box not found."_s.arg(fileName);
-        return check;
-    }
-    check.items = doubtfulItems(bitmap, reference.theta, table);
+    check.items = doubtfulItems(sheet, table);
     return check;
 }
 

@@ -16,6 +16,11 @@ constexpr uchar blackOrWhite(unsigned largestComponent)
     return largestComponent <= DarkestWhite ? 0 : 255;
 }
 
+constexpr int planeOf(unsigned largestComponent)
+{
+    return 255 - int(largestComponent);
+}
+
 std::array<uchar, 256> colourTable(const QList<QRgb>& colours)
 {
     std::array<uchar, 256> table{};
@@ -27,14 +32,27 @@ std::array<uchar, 256> colourTable(const QList<QRgb>& colours)
     return table;
 }
 
+std::array<uchar, 256> colourPlanes(const QList<QRgb>& colours)
+{
+    std::array<uchar, 256> planes{};
+    planes.fill(255); // as black as the table shows it
+    for (qsizetype i = 0; i < colours.size() && i < 256; ++i) {
+        const QRgb c = colours.at(i);
+        planes[size_t(i)] = uchar(planeOf(unsigned(std::max({qRed(c), qGreen(c), qBlue(c)}))));
+    }
+    return planes;
+}
+
 } // namespace
 
 ScanBitmap::ScanBitmap(const QImage& grey)
     : m_image(grey.format() == QImage::Format_Grayscale8 ? grey
                                                          : grey.convertToFormat(QImage::Format_Grayscale8))
 {
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 256; ++i) {
         m_table[size_t(i)] = uchar(i);
+        m_planes[size_t(i)] = i == 0 ? 255 : 0;
+    }
     m_literal = true;
 }
 
@@ -53,6 +71,91 @@ uchar ScanBitmap::grey(int imageX, int imageY) const
     }
     const uchar* p = line + 3 * imageX;
     return blackOrWhite(std::max({p[0], p[1], p[2]}));
+}
+
+int ScanBitmap::plane(int imageX, int imageY) const
+{
+    const uchar* line = m_image.constScanLine(imageY);
+    switch (m_source) {
+    case Source::Byte:
+        return m_planes[line[imageX]];
+    case Source::Rgb32: {
+        const quint32 p = reinterpret_cast<const quint32*>(line)[imageX];
+        return planeOf(std::max({(p >> 16) & 0xffu, (p >> 8) & 0xffu, p & 0xffu}));
+    }
+    case Source::Rgb888:
+        break;
+    }
+    const uchar* p = line + 3 * imageX;
+    return planeOf(std::max({p[0], p[1], p[2]}));
+}
+
+QImage ScanBitmap::planeImage() const
+{
+    QImage out(m_image.size(), QImage::Format_Grayscale8);
+    out.setDotsPerMeterX(m_image.dotsPerMeterX());
+    out.setDotsPerMeterY(m_image.dotsPerMeterY());
+    for (int y = 0; y < m_image.height(); ++y) {
+        uchar* line = out.scanLine(y);
+        for (int x = 0; x < m_image.width(); ++x)
+            line[x] = uchar(255 - plane(x, y));
+    }
+    return out;
+}
+
+int ScanBitmap::darkness(int x, int y) const
+{
+    const int ix = x + m_origin.x();
+    const int iy = y + m_origin.y();
+    if (ix < 0 || iy < 0 || ix >= m_image.width() || iy >= m_image.height())
+        return 0;
+    return plane(ix, iy);
+}
+
+template <ScanBitmap::Source source> int ScanBitmap::sumInImage(int left, int top, int first, int last) const
+{
+    const qsizetype stride = m_image.bytesPerLine();
+    const uchar* row = m_image.constBits() + qsizetype(top + first) * stride;
+    int sum = 0;
+    for (int j = first; j <= last; ++j, row += stride) {
+        for (int i = left + first; i <= left + last; ++i) {
+            if constexpr (source == Source::Byte) {
+                sum += m_planes[row[i]];
+            } else if constexpr (source == Source::Rgb32) {
+                const quint32 v = reinterpret_cast<const quint32*>(row)[i];
+                sum += planeOf(std::max({(v >> 16) & 0xffu, (v >> 8) & 0xffu, v & 0xffu}));
+            } else {
+                const uchar* c = row + 3 * i;
+                sum += planeOf(std::max({c[0], c[1], c[2]}));
+            }
+        }
+    }
+    return sum;
+}
+
+int ScanBitmap::darknessSum(int x, int y, int first, int last) const
+{
+    if (last < first)
+        return 0;
+    if (contains(QRect(QPoint(x + first, y + first), QPoint(x + last, y + last)))) {
+        const int left = x + m_origin.x();
+        const int top = y + m_origin.y();
+        switch (m_source) {
+        case Source::Byte:
+            return sumInImage<Source::Byte>(left, top, first, last);
+        case Source::Rgb32:
+            return sumInImage<Source::Rgb32>(left, top, first, last);
+        case Source::Rgb888:
+            break;
+        }
+        return sumInImage<Source::Rgb888>(left, top, first, last);
+    }
+    int sum = 0;
+    for (int j = first; j <= last; ++j) {
+        for (int i = first; i <= last; ++i)
+            sum += darkness(x + i, y + j);
+    }
+    return sum;
 }
 
 QImage ScanBitmap::image() const
@@ -156,17 +259,21 @@ ScanBitmap PrepareScanBitmap(const QImage& acquired)
         break;
     case QImage::Format_Grayscale8:
         bitmap.m_image = acquired;
-        for (int i = 0; i < 256; ++i)
+        for (int i = 0; i < 256; ++i) {
             bitmap.m_table[size_t(i)] = blackOrWhite(unsigned(i));
+            bitmap.m_planes[size_t(i)] = uchar(planeOf(unsigned(i)));
+        }
         break;
     case QImage::Format_Indexed8:
         bitmap.m_image = acquired;
         bitmap.m_table = colourTable(acquired.colorTable());
+        bitmap.m_planes = colourPlanes(acquired.colorTable());
         break;
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
         bitmap.m_image = acquired.convertToFormat(QImage::Format_Indexed8);
         bitmap.m_table = colourTable(bitmap.m_image.colorTable());
+        bitmap.m_planes = colourPlanes(bitmap.m_image.colorTable());
         break;
     default:
         bitmap.m_image = acquired.convertToFormat(QImage::Format_RGB32);

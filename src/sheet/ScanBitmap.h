@@ -34,6 +34,9 @@ public:
     int height() const { return m_image.height(); }
     // The bitmap as an 8-bit grey image.
     QImage image() const;
+    // The black plane as an 8-bit grey image (grey 255 - plane): pencil as light as the reading weighs it
+    // still shows, and the image prepared from it reads as this bitmap does.
+    QImage planeImage() const;
 
     // Moves the origin to a point given in image coordinates.
     void setOrigin(QPoint imagePoint) { m_origin = imagePoint; }
@@ -48,6 +51,13 @@ public:
     // holds `enough` black pixels, which is all the mark test asks.
     int countBlack(int x, int y, int first, int last, int enough) const;
 
+    // How dark a pixel is: its black-plane value, 0 for paper to 255 for black; 0 outside the image. A bitmap
+    // holding grey values as they are knows only black (255) and not black (0).
+    int darkness(int x, int y) const;
+    // The sum of darkness over the square from (x + first, y + first) to (x + last, y + last); pixels outside
+    // the image add nothing.
+    int darknessSum(int x, int y, int first, int last) const;
+
 private:
     friend ScanBitmap PrepareScanBitmap(const QImage& acquired);
 
@@ -56,12 +66,15 @@ private:
     enum class Source { Byte, Rgb32, Rgb888 };
 
     uchar grey(int imageX, int imageY) const;
+    int plane(int imageX, int imageY) const;
     template <Source source> int countInImage(int left, int top, int first, int last, int enough) const;
+    template <Source source> int sumInImage(int left, int top, int first, int last) const;
 
     QImage m_image;
     Source m_source = Source::Byte;
     std::array<uchar, 256> m_table{};
-    bool m_literal = false; // the grey values are the bitmap's own
+    std::array<uchar, 256> m_planes{}; // the darkness of a byte (Source::Byte)
+    bool m_literal = false;            // the grey values are the bitmap's own
     QPoint m_origin;
 };
 

@@ -46,10 +46,10 @@ void XYToPolar(SheetPoint& point)
     point.theta = point.x != 0 ? static_cast<float>(std::atan(y / x) * 180.0 / Pi) : 90.0f;
 }
 
-bool columnBubbleStep(double dy, int index, float skew, int& sx, int& sy)
+bool columnBubbleStep(double dy, int index, float skew, int& sx, int& sy, float scale)
 {
     SheetPoint step;
-    step.r = static_cast<float>(dy * index);
+    step.r = static_cast<float>(dy * index * scale);
     step.theta = skew + 90.0f;
     if (!PolarToXY(step))
         return false;
@@ -58,15 +58,28 @@ bool columnBubbleStep(double dy, int index, float skew, int& sx, int& sy)
     return true;
 }
 
-bool rowBubbleStep(double dx, int index, float skew, bool historyRow, int& sx, int& sy)
+bool rowBubbleStep(double dx, int index, float skew, bool historyRow, int& sx, int& sy, float scale)
 {
     SheetPoint step;
-    step.r = static_cast<float>(dx * index);
+    step.r = static_cast<float>(dx * index * scale);
     step.theta = skew;
     if (!PolarToXY(step))
         return false;
     sx = step.x - (historyRow ? index / 2 + 1 : 0);
     sy = step.y;
+    return true;
+}
+
+bool itemOrigin(float r, float theta, const SheetRegistration& sheet, QPoint& origin)
+{
+    // Turning a point about the anchor adds to its angle; scaling multiplies its distance. A square sheet at
+    // its printed size gives exactly the position of r and theta.
+    SheetPoint point;
+    point.r = sheet.scale == 1.0f ? r : static_cast<float>(double(r) * sheet.scale);
+    point.theta = theta + sheet.skew;
+    if (!PolarToXY(point))
+        return false;
+    origin = QPoint(point.x, point.y);
     return true;
 }
 

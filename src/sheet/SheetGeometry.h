@@ -4,6 +4,7 @@
 // resolution of 100 dots per inch; x grows to the right, y downwards, angles are in degrees measured from +x
 // towards +y (clockwise on the screen).
 
+#include <QPoint>
 #include <QString>
 
 namespace kvd {
@@ -36,9 +37,24 @@ constexpr int BoxCellSide = 6;
 
 // The step from the first bubble of an item to bubble `index`. A digit column steps `dy` per bubble along
 // skew + 90 degrees and is stretched half a pixel downwards per bubble; a row steps `dx` per bubble along
-// the skew, and a court-history row is pulled left by index / 2 + 1 pixels. False on overflow.
-bool columnBubbleStep(double dy, int index, float skew, int& sx, int& sy);
-bool rowBubbleStep(double dx, int index, float skew, bool historyRow, int& sx, int& sy);
+// the skew, and a court-history row is pulled left by index / 2 + 1 pixels. The steps grow with the scale of
+// the sheet. False on overflow.
+bool columnBubbleStep(double dy, int index, float skew, int& sx, int& sy, float scale = 1.0f);
+bool rowBubbleStep(double dx, int index, float skew, bool historyRow, int& sx, int& sy, float scale = 1.0f);
+
+// Where the sheet lies on the image: the pixel of its anchor box, and how it is turned and scaled against
+// the layout. A sheet lying square at its printed size has skew 0 and scale 1, and is read exactly where the
+// layout places every item.
+struct SheetRegistration
+{
+    QPoint anchor;   // image coordinates
+    float skew = 0;  // degrees, clockwise
+    float scale = 1; // the distance between the boxes measured, against the layout's
+};
+
+// The origin of an item whose layout places it at r, theta from the anchor, on the sheet as it lies: turned
+// with the sheet about the anchor and scaled with it. Relative to the anchor; false on overflow.
+bool itemOrigin(float r, float theta, const SheetRegistration& sheet, QPoint& origin);
 
 // A court-history row is known by its LocationName: the first 7 characters, upper-cased, are "HISTORY".
 bool isHistoryRow(const QString& locationName);

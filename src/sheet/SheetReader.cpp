@@ -14,35 +14,22 @@ namespace {
 using namespace Qt::StringLiterals;
 
 // The anchor search window, in image coordinates, and the reference search window, relative to the anchor.
-constexpr int AnchorLeft = 5;
-constexpr int AnchorRight = 65;
+constexpr int AnchorLeft = 0;
+constexpr int AnchorRight = 125;
 constexpr int AnchorTop = 0;
-constexpr int AnchorBottom = 112;
+constexpr int AnchorBottom = 160;
 constexpr int ReferenceLeft = 741;
 constexpr int ReferenceRight = 801;
 constexpr int ReferenceTop = -88;
 constexpr int ReferenceBottom = 112;
+// How far (in pixels) the corners measured may lie from the boxes' pixels for a square sheet to count as one.
+constexpr double SquareTolerance = 0.75;
 
-// Scans the window row by row, each row left to right, for the first black pixel seen after a white one
-// whose box cell passes the box test.
-bool findBox(const ScanBitmap& bitmap, int left, int right, int top, int bottom, SheetPoint& found)
+void setPoint(SheetPoint& point, QPoint pixel)
 {
-    bool whiteSeen = false;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            const quint32 pixel = bitmap.pixel(x, y);
-            if (pixel == ScanBitmap::White) {
-                whiteSeen = true;
-            } else if (pixel == ScanBitmap::Black && whiteSeen &&
-                       IsBoxMarked(bitmap, QPoint(x, y), BoxCellSide)) {
-                found.x = static_cast<qint16>(x);
-                found.y = static_cast<qint16>(y);
-                XYToPolar(found);
-                return true;
-            }
-        }
-    }
-    return false;
+    point.x = static_cast<qint16>(pixel.x());
+    point.y = static_cast<qint16>(pixel.y());
+    XYToPolar(point);
 }
 
 bool fail(SheetFault* fault, const char* reader, const ScanItem& item, const QString& description)
@@ -59,21 +46,6 @@ bool take(const ScanItem& item, ScanColumn column, const char* reader, SheetFaul
     return fail(fault, reader, item, item.problemOf(column));
 }
 
-// First step of every reader: the origin of the row from its r and theta, written into the row.
-bool itemOrigin(ScanItem& item, const char* reader, SheetPoint& origin, SheetFault* fault)
-{
-    if (!take(item, ScanColumn::r, reader, fault) || !take(item, ScanColumn::theta, reader, fault))
-        return false;
-    origin.r = static_cast<float>(item.value(ScanColumn::r));
-    origin.theta = static_cast<float>(item.value(ScanColumn::theta));
-    if (!PolarToXY(origin))
-        return fail(fault, reader, item, u"r and theta place the row beyond the 16-bit range"_s);
-    if (!item.originProblem.isEmpty())
-        return fail(fault, reader, item, item.originProblem);
-    item.origin = std::pair{origin.x, origin.y};
-    return true;
-}
-
 // The shift of the row or column `offset` steps along from the item's own, in whole pixels; false when it is
 // not a number that fits 16 bits.
 bool offsetShift(int offset, double step, int& shift)
@@ -85,95 +57,190 @@ bool offsetShift(int offset, double step, int& shift)
     return true;
 }
 
-// The mark test of one bubble whose cell must lie in the image: a bubble off the image is no blank.
-bool bubbleMarked(const ScanBitmap& bitmap, const ScanItem& item, const char* reader, int index, QPoint cell,
-                  bool& marked, SheetFault* fault)
-{
-    constexpr int Border = 2;
-    if (!bitmap.contains(
-            QRect(cell + QPoint(Border, Border), QSize(BubbleSide - 2 * Border, BubbleSide - 2 * Border)))) {
-        const QPoint inImage = cell + bitmap.origin();
-        return fail(fault, reader, item,
-                    u"bubble %1 falls outside the image (at x %2, y %3)"_s.arg(index + 1)
-                        .arg(inImage.x())
-                        .arg(inImage.y()));
-    }
-    marked = IsBoxMarked(bitmap, cell, BubbleSide);
-    return true;
-}
+// A digit column steps down its bubbles, a choice or counted row across them.
+enum class ItemKind { Column, Row };
 
-// The index of the one marked bubble of a row (a choice or counted row), -1 when none or several are marked.
-bool readRow(const ScanBitmap& bitmap, float skew, ScanItem& item, int offset, const char* reader,
-             int& single, SheetFault* fault)
+// The bubbles of a row placed on the sheet as it lies and weighed, with the row's own origin (the position
+// of its r and theta, which the reading writes back into the row) in *layoutOrigin. False with the fault
+// when the row cannot be placed: a damaged value, a position beyond 16 bits, a bubble off the image.
+bool placeItem(const ScanBitmap& bitmap, const SheetRegistration& sheet, const ScanItem& item, ItemKind kind,
+               int offset, const char* reader, ItemRead& read, QPoint& layoutOrigin, SheetFault* fault)
 {
-    SheetPoint origin;
-    if (!itemOrigin(item, reader, origin, fault) || !take(item, ScanColumn::DimX, reader, fault) ||
-        !take(item, ScanColumn::dx, reader, fault) || !take(item, ScanColumn::dy, reader, fault))
+    if (!take(item, ScanColumn::r, reader, fault) || !take(item, ScanColumn::theta, reader, fault))
         return false;
-    if (!item.locationProblem.isEmpty())
+    SheetPoint nominal;
+    nominal.r = static_cast<float>(item.value(ScanColumn::r));
+    nominal.theta = static_cast<float>(item.value(ScanColumn::theta));
+    QPoint origin;
+    if (!PolarToXY(nominal) || !itemOrigin(nominal.r, nominal.theta, sheet, origin))
+        return fail(fault, reader, item, u"r and theta place the row beyond the 16-bit range"_s);
+    if (!item.originProblem.isEmpty())
+        return fail(fault, reader, item, item.originProblem);
+    layoutOrigin = QPoint(nominal.x, nominal.y);
+
+    const bool column = kind == ItemKind::Column;
+    const ScanColumn countColumn = column ? ScanColumn::DimY : ScanColumn::DimX;
+    const ScanColumn stepColumn = column ? ScanColumn::dy : ScanColumn::dx;
+    const ScanColumn crossColumn = column ? ScanColumn::dx : ScanColumn::dy;
+    if (!take(item, countColumn, reader, fault) || !take(item, stepColumn, reader, fault) ||
+        !take(item, crossColumn, reader, fault))
+        return false;
+    if (!column && !item.locationProblem.isEmpty())
         return fail(fault, reader, item, item.locationProblem);
-    const bool history = isHistoryRow(item.locationName);
-    const int count = int(item.value(ScanColumn::DimX));
-    const double dx = item.value(ScanColumn::dx);
-    int rowShift = 0;
-    if (!offsetShift(offset, item.value(ScanColumn::dy), rowShift))
-        return fail(fault, reader, item, u"dy places the row beyond the 16-bit range"_s);
-    int marks = 0;
-    single = -1;
+    int shift = 0;
+    if (!offsetShift(offset, item.value(crossColumn), shift))
+        return fail(fault, reader, item,
+                    column ? u"dx places the column beyond the 16-bit range"_s
+                           : u"dy places the row beyond the 16-bit range"_s);
+    const QPoint shifted = origin + (column ? QPoint(shift, 0) : QPoint(0, shift));
+    const bool history = !column && isHistoryRow(item.locationName);
+    const int count = int(item.value(countColumn));
+    const double step = item.value(stepColumn);
+    read = ItemRead();
     for (int i = 0; i < count; ++i) {
         int sx = 0;
         int sy = 0;
-        if (!rowBubbleStep(dx, i, skew, history, sx, sy))
-            return fail(fault, reader, item, u"dx places bubble %1 beyond the 16-bit range"_s.arg(i + 1));
-        bool marked = false;
-        if (!bubbleMarked(bitmap, item, reader, i, QPoint(origin.x + sx, origin.y + rowShift + sy), marked,
-                          fault))
-            return false;
-        if (marked) {
-            ++marks;
-            single = i;
+        const bool stepped = column ? columnBubbleStep(step, i, sheet.skew, sx, sy, sheet.scale)
+                                    : rowBubbleStep(step, i, sheet.skew, history, sx, sy, sheet.scale);
+        if (!stepped)
+            return fail(
+                fault, reader, item,
+                u"%1 places bubble %2 beyond the 16-bit range"_s.arg(column ? u"dy"_s : u"dx"_s).arg(i + 1));
+        const QPoint cell = shifted + QPoint(sx, sy);
+        // A bubble off the image is no blank.
+        if (!bitmap.contains(QRect(cell + QPoint(SampledFirst, SampledFirst),
+                                   QPoint(cell.x() + SampledLast, cell.y() + SampledLast)))) {
+            const QPoint inImage = cell + bitmap.origin();
+            return fail(fault, reader, item,
+                        u"bubble %1 falls outside the image (at x %2, y %3)"_s.arg(i + 1)
+                            .arg(inImage.x())
+                            .arg(inImage.y()));
         }
+        read.bubbles.append(weighBubble(bitmap, cell));
     }
-    if (marks != 1)
-        single = -1;
+    read.placed = true;
     return true;
 }
 
-void appendDigitColumns(const ScanBitmap& bitmap, float skew, ScanItemTable& table, int firstRow, int columns,
-                        QString& field, SheetReading& reading)
+// The reader of each row of the sheet.
+ItemKind kindOfRow(int row)
 {
-    for (int row = firstRow; row < firstRow + columns && reading.finished; ++row) {
-        if (row > table.rowCount()) {
-            reading.faults.append(
-                {u"ExtractVertNum"_s, u"row %1"_s.arg(row),
-                 u"ScanItem holds only %1 rows, the sheet has %2 items"_s.arg(table.rowCount())
-                     .arg(SheetRows::Count)});
-            reading.finished = false;
-            return;
-        }
-        SheetFault fault;
-        if (!ExtractVertNum(bitmap, skew, table.item(row), 0, field, &fault))
-            reading.faults.append(fault); // the column is left out and reading goes on
-    }
+    return row < SheetRows::GENDER || (row >= SheetRows::DateOfBirth && row < SheetRows::History)
+               ? ItemKind::Column
+               : ItemKind::Row;
 }
 
-// Runs a row reader that stops the reading when it fails.
-template <typename Reader>
-void readStopping(ScanItemTable& table, int row, const char* reader, SheetReading& reading, Reader read)
+const char* readerOfRow(int row)
 {
-    if (!reading.finished)
-        return;
-    SheetFault fault;
-    if (row > table.rowCount()) {
-        fault = {QLatin1String(reader), u"row %1"_s.arg(row),
-                 u"ScanItem holds only %1 rows, the sheet has %2 items"_s.arg(table.rowCount())
-                     .arg(SheetRows::Count)};
-    } else if (read(table.item(row), &fault)) {
-        return;
-    }
-    reading.faults.append(fault);
-    reading.finished = false;
+    if (kindOfRow(row) == ItemKind::Column)
+        return "ExtractVertNum";
+    return row <= SheetRows::MaritalStatus ? "ExtractHorzChoice" : "ExtractHorzNum";
 }
+
+// What a placed and decided row contributes to its field.
+void appendColumn(const ItemRead& read, QString& field)
+{
+    field += read.decision == ItemRead::One ? QString::number(read.chosen) : u"N"_s;
+}
+
+void setChoice(const ItemRead& read, QString& field)
+{
+    if (read.decision == ItemRead::One)
+        field = QString::number(read.chosen + 1);
+    else
+        field += u'0';
+}
+
+void appendCount(const ItemRead& read, QString& field, int base)
+{
+    if (read.decision == ItemRead::One)
+        field += QString::number(base + read.chosen);
+    else
+        field += base == 0 ? u'N' : u'0';
+}
+
+// One row read on its own (the single readers).
+bool readAlone(const ScanBitmap& bitmap, float skew, ScanItem& item, ItemKind kind, int offset,
+               const char* reader, ItemRead& read, SheetFault* fault)
+{
+    SheetRegistration sheet;
+    sheet.anchor = bitmap.origin();
+    sheet.skew = skew;
+    QPoint layoutOrigin;
+    if (!placeItem(bitmap, sheet, item, kind, offset, reader, read, layoutOrigin, fault))
+        return false;
+    item.origin = std::pair{qint16(layoutOrigin.x()), qint16(layoutOrigin.y())};
+    decideAlone(read, SheetTone());
+    return true;
+}
+
+// The rows of the sheet placed and weighed ahead of the walk: a row's result, or its fault.
+struct PlacedRows
+{
+    QList<std::optional<SheetFault>> faults;
+    QList<QPoint> layoutOrigins;
+};
+
+QString tooFewRows(const ScanItemTable& table)
+{
+    return u"ScanItem holds only %1 rows, the sheet has %2 items"_s.arg(table.rowCount())
+        .arg(SheetRows::Count);
+}
+
+// The walk over the rows in order: each row's value goes into its field; a fault of a digit column leaves the
+// column out, any other stops the reading.
+class SheetWalk
+{
+public:
+    SheetWalk(ScanItemTable& table, const PlacedRows& placed, SheetReading& reading)
+        : m_table(table), m_placed(placed), m_reading(reading)
+    {
+    }
+
+    void columns(int firstRow, int count, QString& field)
+    {
+        for (int row = firstRow; row < firstRow + count && m_reading.finished; ++row) {
+            if (const ItemRead* read = take(row, true))
+                appendColumn(*read, field);
+        }
+    }
+    void choice(int row, QString& field)
+    {
+        if (const ItemRead* read = take(row, false))
+            setChoice(*read, field);
+    }
+    void counted(int row, QString& field, int base)
+    {
+        if (const ItemRead* read = take(row, false))
+            appendCount(*read, field, base);
+    }
+
+private:
+    // The row's reading, its origin written back; null (and the fault noted) when it has none.
+    const ItemRead* take(int row, bool goesOn)
+    {
+        if (!m_reading.finished)
+            return nullptr;
+        if (row > m_table.rowCount()) {
+            m_reading.faults.append(
+                {QLatin1String(readerOfRow(row)), u"row %1"_s.arg(row), tooFewRows(m_table)});
+            m_reading.finished = false;
+            return nullptr;
+        }
+        if (const std::optional<SheetFault>& fault = m_placed.faults.at(row - 1)) {
+            m_reading.faults.append(*fault);
+            m_reading.finished = goesOn;
+            return nullptr;
+        }
+        const QPoint origin = m_placed.layoutOrigins.at(row - 1);
+        m_table.item(row).origin = std::pair{qint16(origin.x()), qint16(origin.y())};
+        return &m_reading.items.at(row - 1);
+    }
+
+    ScanItemTable& m_table;
+    const PlacedRows& m_placed;
+    SheetReading& m_reading;
+};
 
 } // namespace
 
@@ -191,74 +258,78 @@ QString SheetFault::message() const
     return u"ScanItem %1: %2"_s.arg(where, description);
 }
 
+std::optional<FoundBox> findAnchorBox(const ScanBitmap& bitmap)
+{
+    return findBox(bitmap, QRect(QPoint(AnchorLeft, AnchorTop), QPoint(AnchorRight, AnchorBottom)));
+}
+
+std::optional<FoundBox> findReferenceBox(const ScanBitmap& bitmap)
+{
+    const QPoint anchor = bitmap.origin();
+    return findBox(bitmap, QRect(QPoint(ReferenceLeft, std::max(ReferenceTop, -anchor.y())),
+                                 QPoint(std::min(ReferenceRight, FrameWidth - anchor.x()), ReferenceBottom)));
+}
+
 bool FindAnchorBox(const ScanBitmap& bitmap, SheetPoint& anchor)
 {
-    return findBox(bitmap, AnchorLeft, AnchorRight, AnchorTop, AnchorBottom, anchor);
+    const std::optional<FoundBox> box = findAnchorBox(bitmap);
+    if (box)
+        setPoint(anchor, box->pixel);
+    return box.has_value();
 }
 
 bool FindReferenceBox(const ScanBitmap& bitmap, SheetPoint& reference)
 {
-    const QPoint anchor = bitmap.origin();
-    return findBox(bitmap, ReferenceLeft, std::min(ReferenceRight, FrameWidth - anchor.x()),
-                   std::max(ReferenceTop, -anchor.y()), ReferenceBottom, reference);
+    const std::optional<FoundBox> box = findReferenceBox(bitmap);
+    if (box)
+        setPoint(reference, box->pixel);
+    return box.has_value();
+}
+
+SheetRegistration registerSheet(const FoundBox& anchor, const FoundBox& reference, double nominalDistance)
+{
+    // The anchor was found in image coordinates, the reference relative to the anchor's pixel.
+    SheetRegistration sheet;
+    sheet.anchor = anchor.pixel;
+    const QPointF between = reference.corner + QPointF(anchor.pixel) - anchor.corner;
+    const QPointF pixels(reference.pixel);
+    const bool square = reference.pixel == QPoint(qRound(nominalDistance), 0) &&
+                        std::abs(between.x() - pixels.x()) <= SquareTolerance &&
+                        std::abs(between.y() - pixels.y()) <= SquareTolerance;
+    if (square)
+        return sheet;
+    sheet.skew = static_cast<float>(std::atan2(between.y(), between.x()) * 180.0 / 3.14159265358979);
+    sheet.scale = static_cast<float>(std::hypot(between.x(), between.y()) / nominalDistance);
+    return sheet;
 }
 
 bool ExtractVertNum(const ScanBitmap& bitmap, float skew, ScanItem& item, int offset, QString& field,
                     SheetFault* fault)
 {
-    const char* reader = "ExtractVertNum";
-    SheetPoint origin;
-    if (!itemOrigin(item, reader, origin, fault) || !take(item, ScanColumn::DimY, reader, fault) ||
-        !take(item, ScanColumn::dy, reader, fault) || !take(item, ScanColumn::dx, reader, fault))
+    ItemRead read;
+    if (!readAlone(bitmap, skew, item, ItemKind::Column, offset, "ExtractVertNum", read, fault))
         return false;
-    const int count = int(item.value(ScanColumn::DimY));
-    const double dy = item.value(ScanColumn::dy);
-    int columnShift = 0;
-    if (!offsetShift(offset, item.value(ScanColumn::dx), columnShift))
-        return fail(fault, reader, item, u"dx places the column beyond the 16-bit range"_s);
-    int marks = 0;
-    int single = -1;
-    for (int j = 0; j < count; ++j) {
-        int sx = 0;
-        int sy = 0;
-        if (!columnBubbleStep(dy, j, skew, sx, sy))
-            return fail(fault, reader, item, u"dy places bubble %1 beyond the 16-bit range"_s.arg(j + 1));
-        bool marked = false;
-        if (!bubbleMarked(bitmap, item, reader, j, QPoint(origin.x + columnShift + sx, origin.y + sy), marked,
-                          fault))
-            return false;
-        if (marked) {
-            ++marks;
-            single = j;
-        }
-    }
-    field += marks == 1 ? QString::number(single) : u"N"_s;
+    appendColumn(read, field);
     return true;
 }
 
 bool ExtractHorzChoice(const ScanBitmap& bitmap, float skew, ScanItem& item, QString& field,
                        SheetFault* fault)
 {
-    int single = -1;
-    if (!readRow(bitmap, skew, item, 0, "ExtractHorzChoice", single, fault))
+    ItemRead read;
+    if (!readAlone(bitmap, skew, item, ItemKind::Row, 0, "ExtractHorzChoice", read, fault))
         return false;
-    if (single >= 0)
-        field = QString::number(single + 1);
-    else
-        field += u'0';
+    setChoice(read, field);
     return true;
 }
 
 bool ExtractHorzNum(const ScanBitmap& bitmap, float skew, ScanItem& item, int offset, QString& field,
                     int base, SheetFault* fault)
 {
-    int single = -1;
-    if (!readRow(bitmap, skew, item, offset, "ExtractHorzNum", single, fault))
+    ItemRead read;
+    if (!readAlone(bitmap, skew, item, ItemKind::Row, offset, "ExtractHorzNum", read, fault))
         return false;
-    if (single >= 0)
-        field += QString::number(base + single);
-    else
-        field += base == 0 ? u'N' : u'0';
+    appendCount(read, field, base);
     return true;
 }
 
@@ -280,39 +351,43 @@ QString completeMonthsLeftToServe(const QString& read)
     return months;
 }
 
-SheetReading ReadAnswerSheet(const ScanBitmap& bitmap, float skew, ScanItemTable& table)
+SheetReading ReadAnswerSheet(const ScanBitmap& bitmap, const SheetRegistration& sheet, const SheetTone& tone,
+                             ScanItemTable& table)
 {
     SheetReading reading;
-    SheetFields& f = reading.fields;
-    const auto choice = [&](int row, QString& field) {
-        readStopping(table, row, "ExtractHorzChoice", reading, [&](ScanItem& item, SheetFault* fault) {
-            return ExtractHorzChoice(bitmap, skew, item, field, fault);
-        });
-    };
-    const auto counted = [&](int row, QString& field, int base) {
-        readStopping(table, row, "ExtractHorzNum", reading, [&](ScanItem& item, SheetFault* fault) {
-            return ExtractHorzNum(bitmap, skew, item, 0, field, base, fault);
-        });
-    };
+    const int rows = std::min(table.rowCount(), SheetRows::Count);
+    reading.items.resize(rows);
+    PlacedRows placed;
+    placed.faults.resize(rows);
+    placed.layoutOrigins.resize(rows);
+    for (int row = 1; row <= rows; ++row) {
+        SheetFault fault;
+        if (!placeItem(bitmap, sheet, table.item(row), kindOfRow(row), 0, readerOfRow(row),
+                       reading.items[row - 1], placed.layoutOrigins[row - 1], &fault))
+            placed.faults[row - 1] = fault;
+    }
+    decideItems(reading.items, tone);
 
-    appendDigitColumns(bitmap, skew, table, SheetRows::SSN, 9, f.SSN, reading);
-    appendDigitColumns(bitmap, skew, table, SheetRows::Age, 2, f.Age, reading);
-    choice(SheetRows::GENDER, f.GENDER);
-    choice(SheetRows::Race, f.Race);
-    choice(SheetRows::MaritalStatus, f.MaritalStatus);
+    SheetFields& f = reading.fields;
+    SheetWalk walk(table, placed, reading);
+    walk.columns(SheetRows::SSN, 9, f.SSN);
+    walk.columns(SheetRows::Age, 2, f.Age);
+    walk.choice(SheetRows::GENDER, f.GENDER);
+    walk.choice(SheetRows::Race, f.Race);
+    walk.choice(SheetRows::MaritalStatus, f.MaritalStatus);
     for (int part = 0; part < 3; ++part) {
         if (part > 0)
             f.DateOfBirth += u'/';
-        appendDigitColumns(bitmap, skew, table, SheetRows::DateOfBirth + 2 * part, 2, f.DateOfBirth, reading);
+        walk.columns(SheetRows::DateOfBirth + 2 * part, 2, f.DateOfBirth);
     }
-    appendDigitColumns(bitmap, skew, table, SheetRows::Education, 2, f.Education, reading);
-    appendDigitColumns(bitmap, skew, table, SheetRows::AgeAtFirstArrest, 2, f.AgeAtFirstArrest, reading);
+    walk.columns(SheetRows::Education, 2, f.Education);
+    walk.columns(SheetRows::AgeAtFirstArrest, 2, f.AgeAtFirstArrest);
     QString months;
-    appendDigitColumns(bitmap, skew, table, SheetRows::MonthsLeftToServe, 3, months, reading);
+    walk.columns(SheetRows::MonthsLeftToServe, 3, months);
     for (int k = 0; k < int(f.history.size()); ++k)
-        counted(SheetRows::History + k, f.history[size_t(k)], 0);
+        walk.counted(SheetRows::History + k, f.history[size_t(k)], 0);
     for (int row = SheetRows::Answers; row <= SheetRows::Count && reading.finished; ++row)
-        counted(row, f.Answers, 1);
+        walk.counted(row, f.Answers, 1);
 
     f.DateOfBirth = completeDateOfBirth(f.DateOfBirth);
     f.MonthsLeftToServe = completeMonthsLeftToServe(months);
@@ -336,16 +411,22 @@ SheetResult readSheet(const QImage& acquired, ScanItemTable& table)
 {
     SheetResult result;
     result.bitmap = PrepareScanBitmap(acquired);
-    if (!FindAnchorBox(result.bitmap, result.anchor)) {
+    const std::optional<FoundBox> anchor = findAnchorBox(result.bitmap);
+    if (!anchor) {
         result.status = SheetResult::AnchorNotFound;
         return result;
     }
-    result.bitmap.setOrigin(QPoint(result.anchor.x, result.anchor.y));
-    if (!FindReferenceBox(result.bitmap, result.reference)) {
+    setPoint(result.anchor, anchor->pixel);
+    result.bitmap.setOrigin(anchor->pixel);
+    const std::optional<FoundBox> reference = findReferenceBox(result.bitmap);
+    if (!reference) {
         result.status = SheetResult::ReferenceNotFound;
         return result;
     }
-    result.reading = ReadAnswerSheet(result.bitmap, result.reference.theta, table);
+    setPoint(result.reference, reference->pixel);
+    result.registration = registerSheet(*anchor, *reference);
+    result.tone.black = (anchor->darkness + reference->darkness) / 2;
+    result.reading = ReadAnswerSheet(result.bitmap, result.registration, result.tone, table);
     return result;
 }
 

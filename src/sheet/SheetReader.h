@@ -3,6 +3,8 @@
 // Reading one scanned answer sheet: locating it by its anchor and reference boxes and reading the marks of
 // its 199 items, as the ScanItem table places them, into the texts of one client.
 
+#include "sheet/BoxSearch.h"
+#include "sheet/MarkReading.h"
 #include "sheet/ScanBitmap.h"
 #include "sheet/ScanItemTable.h"
 #include "sheet/SheetGeometry.h"
@@ -13,6 +15,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace kvd {
 
@@ -71,19 +74,38 @@ struct SheetReading
     // stops the reading, and `finished` is false.
     QList<SheetFault> faults;
     bool finished = true;
+    // What the bubbles of each ScanItem row (the first one at index 0) held, up to the sheet's last row.
+    QList<ItemRead> items;
 
     bool ok() const { return faults.isEmpty(); }
 };
 
 // The searches. FindAnchorBox reads in image coordinates (the origin not yet moved) and sets `anchor` to
-// the box's top-left pixel, with its r and theta; FindReferenceBox reads relative to the anchor, at the
-// bitmap's origin, and sets `reference` relative to it, whose theta is the skew of the sheet.
+// the box's pixel (the top-left pixel of a square box, the top pixel of a box turned 45 degrees), with its r
+// and theta; FindReferenceBox reads relative to the anchor, at the bitmap's origin, and sets `reference`
+// relative to it. The anchor is looked for from x 0 to 125 and y 0 to 160 of the image, so that a sheet
+// shifted or turned on the scanner is found; the reference from 741 to 801 pixels right of the anchor (or
+// the right edge of the 850-pixel page) and from 88 above it (or the top of the image) to 112 below it.
 bool FindAnchorBox(const ScanBitmap& bitmap, SheetPoint& anchor);
 bool FindReferenceBox(const ScanBitmap& bitmap, SheetPoint& reference);
+std::optional<FoundBox> findAnchorBox(const ScanBitmap& bitmap);
+std::optional<FoundBox> findReferenceBox(const ScanBitmap& bitmap);
 
-// The readers of one ScanItem row, with the origin at the anchor. Each first writes the row's origin (the
-// position of its r and theta) into the row and then reads its bubbles from that origin. They return false
-// with *fault set when the row cannot be read; the field is then unchanged.
+// The distance from the anchor box to the reference box on the program's answer sheet at 100 dots per inch.
+inline constexpr double NominalBoxDistance = 771;
+
+// How the sheet lies, from its two boxes: the anchor's pixel is the origin; the line between the corners of
+// the boxes gives the skew and, against the nominal distance, the scale. A sheet whose reference box stands
+// exactly level with the anchor at the nominal distance (and whose corners agree) lies square at its printed
+// size: skew 0 and scale 1.
+SheetRegistration registerSheet(const FoundBox& anchor, const FoundBox& reference,
+                                double nominalDistance = NominalBoxDistance);
+
+// The readers of one ScanItem row on their own, with the origin at the anchor, on a sheet lying square and
+// at its printed size but for the skew given; a bubble is weighed against white paper (see decideAlone).
+// Each first writes the row's origin (the position of its r and theta) into the row and then reads its
+// bubbles from that origin, turned with the skew. They return false with *fault set when the row cannot be
+// read; the field is then unchanged.
 // A digit column of DimY bubbles: appends the index of the one marked bubble, or "N".
 bool ExtractVertNum(const ScanBitmap& bitmap, float skew, ScanItem& item, int offset, QString& field,
                     SheetFault* fault);
@@ -96,8 +118,11 @@ bool ExtractHorzChoice(const ScanBitmap& bitmap, float skew, ScanItem& item, QSt
 bool ExtractHorzNum(const ScanBitmap& bitmap, float skew, ScanItem& item, int offset, QString& field,
                     int base, SheetFault* fault);
 
-// The walk over the 199 rows, first to last, and the two field rules. The origin must be at the anchor.
-SheetReading ReadAnswerSheet(const ScanBitmap& bitmap, float skew, ScanItemTable& table);
+// The walk over the 199 rows, first to last, and the two field rules. The origin must be at the anchor. Every
+// row's bubbles are placed on the sheet as it lies and weighed first, each item decided against the paper
+// around it, and the rows are then read in order.
+SheetReading ReadAnswerSheet(const ScanBitmap& bitmap, const SheetRegistration& sheet, const SheetTone& tone,
+                             ScanItemTable& table);
 
 // The field rules on their own: the century of the date of birth, and the blank columns of the months.
 QString completeDateOfBirth(const QString& read);
@@ -111,6 +136,8 @@ struct SheetResult
     ScanBitmap bitmap; // the prepared image, its origin at the anchor once the anchor was found
     SheetPoint anchor;
     SheetPoint reference;
+    SheetRegistration registration; // once both boxes were found
+    SheetTone tone;
     SheetReading reading; // when Read
 
     // "Anchor Box not found", "Reference Box not found"; empty when Read.

@@ -87,8 +87,8 @@ StagedSheet SheetStaging::stage(const QImage& acquired, int sheet, const QString
     if (!saveImage(withPalette(acquired), rawImageName(sheet), outcome))
         return outcome;
     const SheetResult result = readSheet(acquired, m_layout);
-    if (!saveImage(result.bitmap.image().convertToFormat(QImage::Format_Indexed8), preparedImageName(sheet),
-                   outcome))
+    if (!saveImage(result.bitmap.planeImage().convertToFormat(QImage::Format_Indexed8),
+                   preparedImageName(sheet), outcome))
         return outcome;
     if (result.status == SheetResult::AnchorNotFound) {
         outcome.status = StagedSheet::AnchorNotFound;

@@ -386,7 +386,7 @@ void TestScanBatch::scanErrorSkipsTheSheet_data()
                             << u"Twain Error|Error '6, The document feeder of \"pnm:0\" is jammed."_s;
     QTest::newRow("bubbles off the image")
         << QList<ScanResult>{ScanResult::page(drawnSheet(7).copy(0, 0, 850, 1300))}
-        << u"Scan Error|ScanItem row 139 (Item 101): bubble 1 falls outside the image (at x 125, y 1305)\n"
+        << u"Scan Error|ScanItem row 139 (Item 101): bubble 1 falls outside the image (at x 123, y 1305)\n"
            "Aborting scan."_s;
 }
 

@@ -51,15 +51,8 @@ SheetMarks marksWith(const Changes& changes)
 
 QList<DoubtfulItem> doubtfulOf(const QImage& image)
 {
-    ScanBitmap bitmap = PrepareScanBitmap(image);
-    SheetPoint anchor;
-    SheetPoint reference;
-    if (!FindAnchorBox(bitmap, anchor))
-        return {};
-    bitmap.setOrigin(QPoint(anchor.x, anchor.y));
-    if (!FindReferenceBox(bitmap, reference))
-        return {};
-    return doubtfulItems(bitmap, reference.theta, ScanItemTable::fromRows(scanItemRows(layout())));
+    ScanItemTable table = ScanItemTable::fromRows(scanItemRows(layout()));
+    return doubtfulItems(readSheet(image, table), table);
 }
 
 QRect bubbleRect(int row, int index)
@@ -166,9 +159,10 @@ private Q_SLOTS:
                  u"The answer sheet cannot be located in scan-2.bmp: Anchor Box not found."_s);
         QVERIFY(noSheet.items.isEmpty());
 
-        // The prepared image as the batch keeps it: black and white, 8 bits per pixel.
+        // The prepared image as the batch keeps it: the black plane, 8 bits per pixel.
         const QImage sheet = renderFilledSheet(layout(), marksWith({{39 + 99, {}}}));
-        QVERIFY(PrepareScanBitmap(sheet).image().save(path, "BMP"));
+        QVERIFY(
+            PrepareScanBitmap(sheet).planeImage().convertToFormat(QImage::Format_Indexed8).save(path, "BMP"));
         const SheetCheck located = checkSheetImage(path, table);
         QVERIFY2(located.located(), qPrintable(located.problem));
         QCOMPARE(doubtfulItemsText(located.items), u"Check: statement 100 (no mark)"_s);

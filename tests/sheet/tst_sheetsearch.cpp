@@ -55,19 +55,31 @@ void TestSheetSearch::anchorSearch_data()
     QTest::newRow("a box") << QList<Paint>{box} << true << QPoint(30, 40);
     QTest::newRow("black from (5, 0) on, no white before the box")
         << QList<Paint>{blackCorner} << false << QPoint();
-    QTest::newRow("the same after one white pixel")
-        << QList<Paint>{blackCorner, {{5, 0, 1, 1}, 255}} << true << QPoint(6, 0);
+    QTest::newRow("a dark area is no box, even after a white pixel")
+        << QList<Paint>{blackCorner, {{5, 0, 1, 1}, 255}} << false << QPoint();
     QTest::newRow("a grey pixel is not white")
         << QList<Paint>{blackCorner, {{5, 0, 1, 1}, 128}} << false << QPoint();
     QTest::newRow("a speck of 10 black pixels is passed over")
         << QList<Paint>{{{10, 10, 2, 5}}, box} << true << QPoint(30, 40);
-    QTest::newRow("a speck of 12 black pixels is taken")
-        << QList<Paint>{{{10, 10, 2, 6}}, box} << true << QPoint(10, 10);
+    QTest::newRow("a speck of 12 black pixels is passed over")
+        << QList<Paint>{{{10, 10, 2, 6}}, box} << true << QPoint(30, 40);
+    QTest::newRow("a blot of 5 x 5 is passed over")
+        << QList<Paint>{{{10, 10, 5, 5}}, box} << true << QPoint(30, 40);
+    QTest::newRow("a pencil stroke is passed over")
+        << QList<Paint>{{{8, 20, 60, 2}}, {{8, 22, 2, 9}}, box} << true << QPoint(30, 40);
+    QTest::newRow("a blot larger than a box is passed over")
+        << QList<Paint>{{{10, 10, 100, 20}}, {{30, 60, 20, 20}}} << true << QPoint(30, 60);
+    QTest::newRow("a speck touching the box above its corner")
+        << QList<Paint>{box, {{28, 37, 2, 3}}} << true << QPoint(30, 40);
+    QTest::newRow("a box of 6 x 6") << QList<Paint>{{{40, 50, 6, 6}}} << true << QPoint(40, 50);
     QTest::newRow("corner on the window's last pixel")
-        << QList<Paint>{{{65, 112, 10, 10}}} << true << QPoint(65, 112);
-    QTest::newRow("right of the window") << QList<Paint>{{{66, 40, 10, 10}}} << false << QPoint();
-    QTest::newRow("below the window") << QList<Paint>{{{30, 113, 10, 10}}} << false << QPoint();
-    QTest::newRow("left of the window") << QList<Paint>{{{0, 40, 5, 20}}} << false << QPoint();
+        << QList<Paint>{{{125, 160, 10, 10}}} << true << QPoint(125, 160);
+    QTest::newRow("right of the window") << QList<Paint>{{{126, 40, 10, 10}}} << false << QPoint();
+    QTest::newRow("below the window") << QList<Paint>{{{30, 161, 10, 10}}} << false << QPoint();
+    QTest::newRow("at the left edge of the image")
+        << QList<Paint>{{{0, 40, 10, 10}}} << true << QPoint(0, 40);
+    QTest::newRow("filling the corner of the image: the background beside a turned page")
+        << QList<Paint>{{{0, 0, 30, 40}}} << false << QPoint();
 }
 
 void TestSheetSearch::anchorSearch()

@@ -1,0 +1,349 @@
+#include "sheet/BoxSearch.h"
+
+#include "sheet/SheetGeometry.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <vector>
+
+namespace kvd {
+namespace {
+
+constexpr int MaxSide = 80;
+constexpr int MinSide = 6;
+constexpr int MinArea = 36;
+constexpr int CoreSide = 4;
+// A blot filling less of its bounding square than this is a box turned 45 degrees, more a square one.
+constexpr double SquareFill = 0.75;
+// How far (in pixels, either way) the first black pixel of a box may lie from its measured corner and still
+// stand for it: a pixel of a clean box always does.
+constexpr double FirstPixelTolerance = 1.5;
+
+// The black pixels connected to a seed (8 neighbours), within a region of the bitmap.
+class Blots
+{
+public:
+    Blots(const ScanBitmap& bitmap, const QRect& region) : m_bitmap(bitmap), m_region(region)
+    {
+        m_owner.assign(size_t(region.width()) * size_t(region.height()), 0);
+    }
+
+    bool seen(QPoint p) const { return m_owner[index(p)] != 0; }
+    bool inBlot(QPoint p, int id) const { return m_region.contains(p) && m_owner[index(p)] == id; }
+
+    struct Blot
+    {
+        int id = 0;
+        std::vector<QPoint> pixels;
+        QRect bounds;
+        bool cut = false;  // it reaches the edge of the region, or is larger than a box
+        int imageSides = 0; // the sides of the image it touches, one bit each
+    };
+
+    Blot fill(QPoint seed)
+    {
+        Blot blot;
+        blot.id = ++m_lastId;
+        std::vector<QPoint> stack{seed};
+        m_owner[index(seed)] = blot.id;
+        const QRect image = imageRect();
+        while (!stack.empty()) {
+            const QPoint p = stack.back();
+            stack.pop_back();
+            blot.pixels.push_back(p);
+            blot.bounds |= QRect(p, QSize(1, 1));
+            blot.imageSides |= (p.x() <= image.left() ? 1 : 0) | (p.y() <= image.top() ? 2 : 0) |
+                               (p.x() >= image.right() ? 4 : 0) | (p.y() >= image.bottom() ? 8 : 0);
+            if (blot.pixels.size() > size_t(MaxSide) * MaxSide) {
+                blot.cut = true;
+                break;
+            }
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint q = p + QPoint(dx, dy);
+                    if (m_bitmap.pixel(q.x(), q.y()) != ScanBitmap::Black)
+                        continue;
+                    if (!m_region.contains(q)) {
+                        blot.cut = true;
+                    } else if (m_owner[index(q)] == 0) {
+                        m_owner[index(q)] = blot.id;
+                        stack.push_back(q);
+                    }
+                }
+            }
+        }
+        return blot;
+    }
+
+private:
+    size_t index(QPoint p) const
+    {
+        return size_t(p.y() - m_region.top()) * size_t(m_region.width()) + size_t(p.x() - m_region.left());
+    }
+    QRect imageRect() const { return QRect(-m_bitmap.origin(), QSize(m_bitmap.width(), m_bitmap.height())); }
+
+    const ScanBitmap& m_bitmap;
+    QRect m_region;
+    std::vector<int> m_owner;
+    int m_lastId = 0;
+};
+
+bool hasCore(const Blots& blots, const Blots::Blot& blot)
+{
+    for (const QPoint& p : blot.pixels) {
+        bool solid = true;
+        for (int j = 0; j < CoreSide && solid; ++j) {
+            for (int i = 0; i < CoreSide && solid; ++i)
+                solid = blots.inBlot(p + QPoint(i, j), blot.id);
+        }
+        if (solid)
+            return true;
+    }
+    return false;
+}
+
+bool lessRowByRow(QPoint a, QPoint b)
+{
+    return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
+}
+
+// The first pixel of the blot in the window, row by row, whose box cell passes the box test.
+std::optional<QPoint> firstPixel(const ScanBitmap& bitmap, std::vector<QPoint> pixels, const QRect& window)
+{
+    std::sort(pixels.begin(), pixels.end(), lessRowByRow);
+    for (const QPoint& p : pixels) {
+        if (window.contains(p) && IsBoxMarked(bitmap, p, BoxCellSide))
+            return p;
+    }
+    return std::nullopt;
+}
+
+// A straight line u = a + b v fitted through points by least squares.
+struct Line
+{
+    double a = 0;
+    double b = 0;
+    bool ok = false;
+};
+
+Line fitLine(const std::vector<std::pair<double, double>>& vu)
+{
+    Line line;
+    const double n = double(vu.size());
+    if (vu.size() < 2)
+        return line;
+    double sv = 0, su = 0, svv = 0, svu = 0;
+    for (const auto& [v, u] : vu) {
+        sv += v;
+        su += u;
+        svv += v * v;
+        svu += v * u;
+    }
+    const double d = n * svv - sv * sv;
+    if (std::abs(d) < 1e-9)
+        return line;
+    line.b = (n * svu - sv * su) / d;
+    line.a = (su - line.b * sv) / n;
+    line.ok = true;
+    return line;
+}
+
+// Where the darkness along a line of pixels, from `from` one pixel at a time in `step`, first reaches
+// `level`, between the centres of the pixels on either side: how far from `from`'s centre.
+std::optional<double> crossing(const ScanBitmap& bitmap, QPoint from, QPoint step, int count, double level)
+{
+    double previous = bitmap.darkness(from.x(), from.y());
+    if (previous >= level)
+        return std::nullopt;
+    for (int i = 1; i <= count; ++i) {
+        const QPoint p = from + step * i;
+        const double d = bitmap.darkness(p.x(), p.y());
+        if (d >= level)
+            return i - 1 + (level - previous) / (d - previous);
+        previous = d;
+    }
+    return std::nullopt;
+}
+
+// The edges of a box, each where its darkness is halfway between the paper and the box's inside: per row
+// its left and right edge, per column its top edge. Pixel (x, y) covers x to x + 1 and y to y + 1.
+struct Edges
+{
+    std::vector<std::optional<double>> left, right, top;
+};
+
+constexpr int EdgeReach = 3;
+
+Edges edgesOf(const ScanBitmap& bitmap, const Blots::Blot& blot, double level)
+{
+    const QRect& b = blot.bounds;
+    std::vector<int> first(size_t(b.height()), b.right() + 1), last(size_t(b.height()), b.left()),
+        top(size_t(b.width()), b.bottom() + 1);
+    for (const QPoint& p : blot.pixels) {
+        const size_t row = size_t(p.y() - b.top());
+        const size_t column = size_t(p.x() - b.left());
+        first[row] = std::min(first[row], p.x());
+        last[row] = std::max(last[row], p.x());
+        top[column] = std::min(top[column], p.y());
+    }
+    Edges edges;
+    const int span = 2 * EdgeReach;
+    for (int row = 0; row < b.height(); ++row) {
+        const int y = b.top() + row;
+        const std::optional<double> l =
+            crossing(bitmap, QPoint(first[size_t(row)] - EdgeReach, y), QPoint(1, 0), span, level);
+        const std::optional<double> r =
+            crossing(bitmap, QPoint(last[size_t(row)] + EdgeReach, y), QPoint(-1, 0), span, level);
+        edges.left.push_back(l ? std::optional(first[size_t(row)] - EdgeReach + 0.5 + *l) : std::nullopt);
+        edges.right.push_back(r ? std::optional(last[size_t(row)] + EdgeReach + 0.5 - *r) : std::nullopt);
+    }
+    for (int column = 0; column < b.width(); ++column) {
+        const int x = b.left() + column;
+        const std::optional<double> t =
+            crossing(bitmap, QPoint(x, top[size_t(column)] - EdgeReach), QPoint(0, 1), span, level);
+        edges.top.push_back(t ? std::optional(top[size_t(column)] - EdgeReach + 0.5 + *t) : std::nullopt);
+    }
+    return edges;
+}
+
+void addPoint(std::vector<std::pair<double, double>>& points, double v, const std::optional<double>& u)
+{
+    if (u)
+        points.emplace_back(v, *u);
+}
+
+// The top corner of a box turned 45 degrees: where its two upper edges meet.
+std::optional<QPointF> diamondCorner(const Blots::Blot& blot, const Edges& edges)
+{
+    const QRect& b = blot.bounds;
+    const int half = b.height() / 2;
+    const int skip = std::max(1, half / 6);
+    std::vector<std::pair<double, double>> leftEdge, rightEdge;
+    for (int row = skip; row <= half - skip; ++row) {
+        const double y = b.top() + row + 0.5;
+        addPoint(leftEdge, y, edges.left[size_t(row)]);
+        addPoint(rightEdge, y, edges.right[size_t(row)]);
+    }
+    const Line l = fitLine(leftEdge);
+    const Line r = fitLine(rightEdge);
+    if (!l.ok || !r.ok || std::abs(l.b - r.b) < 0.5)
+        return std::nullopt;
+    const double y = (r.a - l.a) / (l.b - r.b);
+    return QPointF(l.a + l.b * y, y);
+}
+
+// The top-left corner of a square box: where its top and left edges meet.
+std::optional<QPointF> squareCorner(const Blots::Blot& blot, const Edges& edges)
+{
+    const QRect& b = blot.bounds;
+    const int skipColumns = std::max(1, b.width() / 5);
+    const int skipRows = std::max(1, b.height() / 5);
+    std::vector<std::pair<double, double>> topEdge, leftEdge;
+    for (int column = skipColumns; column < b.width() - skipColumns; ++column)
+        addPoint(topEdge, b.left() + column + 0.5, edges.top[size_t(column)]);
+    for (int row = skipRows; row < b.height() - skipRows; ++row)
+        addPoint(leftEdge, b.top() + row + 0.5, edges.left[size_t(row)]);
+    const Line top = fitLine(topEdge);   // y = a + b x
+    const Line left = fitLine(leftEdge); // x = a + b y
+    if (!top.ok || !left.ok || std::abs(1 - left.b * top.b) < 1e-6)
+        return std::nullopt;
+    const double x = (left.a + left.b * top.a) / (1 - left.b * top.b);
+    return QPointF(x, top.a + top.b * x);
+}
+
+// The darkness of the paper around a box: the middle value on a frame a few pixels outside it.
+double paperAround(const ScanBitmap& bitmap, const QRect& bounds)
+{
+    const QRect frame = bounds.adjusted(-EdgeReach, -EdgeReach, EdgeReach, EdgeReach);
+    std::vector<int> values;
+    for (int x = frame.left(); x <= frame.right(); ++x) {
+        values.push_back(bitmap.darkness(x, frame.top()));
+        values.push_back(bitmap.darkness(x, frame.bottom()));
+    }
+    for (int y = frame.top(); y <= frame.bottom(); ++y) {
+        values.push_back(bitmap.darkness(frame.left(), y));
+        values.push_back(bitmap.darkness(frame.right(), y));
+    }
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+double insideDarkness(const ScanBitmap& bitmap, const Blots& blots, const Blots::Blot& blot)
+{
+    double sum = 0;
+    int count = 0;
+    for (const QPoint& p : blot.pixels) {
+        if (blots.inBlot(p + QPoint(1, 0), blot.id) && blots.inBlot(p - QPoint(1, 0), blot.id) &&
+            blots.inBlot(p + QPoint(0, 1), blot.id) && blots.inBlot(p - QPoint(0, 1), blot.id)) {
+            sum += bitmap.darkness(p.x(), p.y());
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 255.0;
+}
+
+std::optional<FoundBox> asBox(const ScanBitmap& bitmap, const Blots& blots, const Blots::Blot& blot,
+                              const QRect& window)
+{
+    const QRect& b = blot.bounds;
+    // A box may stand at the edge of the image; a blot in its corner is the dark background a turned page
+    // leaves uncovered there.
+    const bool inCorner = std::popcount(unsigned(blot.imageSides)) >= 2;
+    if (blot.cut || inCorner || blot.pixels.size() < size_t(MinArea) || b.width() < MinSide || b.height() < MinSide ||
+        b.width() > MaxSide || b.height() > MaxSide || !hasCore(blots, blot))
+        return std::nullopt;
+    const std::optional<QPoint> first = firstPixel(bitmap, blot.pixels, window);
+    if (!first)
+        return std::nullopt;
+
+    FoundBox box;
+    box.bounds = b;
+    box.darkness = insideDarkness(bitmap, blots, blot);
+    const double level = (box.darkness + paperAround(bitmap, b)) / 2;
+    const bool square = double(blot.pixels.size()) >= SquareFill * b.width() * b.height();
+    const Edges edges = edgesOf(bitmap, blot, level);
+    // Where the corner lies on its pixel: in the middle of the top edge of a turned box's top pixel, at the
+    // top-left of a square box's corner pixel.
+    const QPointF onPixel = square ? QPointF(0, 0) : QPointF(0.5, 0);
+    const std::optional<QPointF> measured = square ? squareCorner(blot, edges) : diamondCorner(blot, edges);
+    box.corner = measured.value_or(QPointF(*first) + onPixel);
+    // The first black pixel stands for the box unless something in front of the corner (a speck of noise, a
+    // blurred edge) took its place, or a square box is turned so that another corner comes first.
+    const QPointF off = QPointF(*first) + onPixel - box.corner;
+    box.pixel = std::max(std::abs(off.x()), std::abs(off.y())) <= FirstPixelTolerance
+                    ? *first
+                    : QPoint(int(std::floor(box.corner.x() - onPixel.x() + 0.5)),
+                             int(std::floor(box.corner.y() - onPixel.y() + 0.5)));
+    return box;
+}
+
+} // namespace
+
+std::optional<FoundBox> findBox(const ScanBitmap& bitmap, const QRect& window)
+{
+    const QRect image(-bitmap.origin(), QSize(bitmap.width(), bitmap.height()));
+    const QRect region = window.adjusted(-MaxSide, -MaxSide, MaxSide, MaxSide) & image;
+    if (region.isEmpty())
+        return std::nullopt;
+    Blots blots(bitmap, region);
+    bool whiteSeen = false;
+    for (int y = window.top(); y <= window.bottom(); ++y) {
+        for (int x = window.left(); x <= window.right(); ++x) {
+            const quint32 pixel = bitmap.pixel(x, y);
+            if (pixel == ScanBitmap::White) {
+                whiteSeen = true;
+                continue;
+            }
+            const QPoint p(x, y);
+            if (pixel != ScanBitmap::Black || !whiteSeen || blots.seen(p))
+                continue;
+            const Blots::Blot blot = blots.fill(p);
+            if (std::optional<FoundBox> box = asBox(bitmap, blots, blot, window))
+                return box;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace kvd
