@@ -5,11 +5,9 @@
 
 #include <QDir>
 #include <QMetaObject>
-#include <QPainter>
 #include <QPointer>
 #include <QThread>
 
-#include <cmath>
 #include <utility>
 
 namespace kvd {
@@ -26,31 +24,6 @@ ScanResult ScanResult::failure(ScanError error)
     ScanResult result;
     result.m_error = std::move(error);
     return result;
-}
-
-QImage toPageImage(const QImage& scanned, double dotsPerInch)
-{
-    QImage page(PageWidth, PageHeight, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    const int dotsPerMeter = int(std::lround(PageDotsPerInch / 0.0254));
-    page.setDotsPerMeterX(dotsPerMeter);
-    page.setDotsPerMeterY(dotsPerMeter);
-    if (scanned.isNull())
-        return page;
-
-    QImage image = scanned.convertToFormat(QImage::Format_RGB32);
-    QSize size = image.size();
-    if (dotsPerInch > 0 && std::abs(dotsPerInch - PageDotsPerInch) > 0.5)
-        size = QSize(int(std::lround(size.width() * PageDotsPerInch / dotsPerInch)),
-                     int(std::lround(size.height() * PageDotsPerInch / dotsPerInch)));
-    else if (dotsPerInch <= 0 && size.width() != PageWidth)
-        size = QSize(PageWidth, int(std::lround(double(size.height()) * PageWidth / size.width())));
-    if (size != image.size())
-        image = image.scaled(size.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    QPainter painter(&page);
-    painter.drawImage(0, 0, image);
-    return page;
 }
 
 void checkAvailableLater(ScannerSource& source, QObject* context,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sheet/PageImage.h"
+
 #include <QImage>
 #include <QString>
 
@@ -54,16 +56,8 @@ private:
     std::optional<ScanError> m_error;
 };
 
-// The size every page is delivered in: a colour image of the whole 8.5 x 14 inch legal page at 100 dots per
-// inch, on which the reading of the answer sheet rests.
-inline constexpr int PageDotsPerInch = 100;
-inline constexpr int PageWidth = 850;
-inline constexpr int PageHeight = 1400;
-
-// Brings a scanned image to the page size: 32-bit RGB, scaled to the page width (keeping its proportions),
-// then cut or filled with white below to the page height. dotsPerInch is the image's resolution when known
-// (0 when not); a known resolution scales by 100 / dotsPerInch instead of to the width.
-QImage toPageImage(const QImage& scanned, double dotsPerInch = 0);
+// Every page is delivered as toPageImage makes it: a colour image of the whole 8.5 x 14 inch legal page at
+// 100 dots per inch, on which the reading of the answer sheet rests.
 
 // Where answer sheets come from, one page per call. Both calls may block (a scanner warms up, a network
 // scanner is searched for): run them off the GUI thread, or through checkAvailableLater.

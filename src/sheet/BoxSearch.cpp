@@ -37,7 +37,7 @@ public:
         int id = 0;
         std::vector<QPoint> pixels;
         QRect bounds;
-        bool cut = false;  // it reaches the edge of the region, or is larger than a box
+        bool cut = false;   // it reaches the edge of the region, or is larger than a box
         int imageSides = 0; // the sides of the image it touches, one bit each
     };
 
@@ -187,22 +187,30 @@ Edges edgesOf(const ScanBitmap& bitmap, const Blots::Blot& blot, double level)
         last[row] = std::max(last[row], p.x());
         top[column] = std::min(top[column], p.y());
     }
+    // An edge cut off by the side of the image is not the box's.
+    const QRect image(-bitmap.origin(), QSize(bitmap.width(), bitmap.height()));
     Edges edges;
     const int span = 2 * EdgeReach;
     for (int row = 0; row < b.height(); ++row) {
         const int y = b.top() + row;
-        const std::optional<double> l =
-            crossing(bitmap, QPoint(first[size_t(row)] - EdgeReach, y), QPoint(1, 0), span, level);
-        const std::optional<double> r =
-            crossing(bitmap, QPoint(last[size_t(row)] + EdgeReach, y), QPoint(-1, 0), span, level);
-        edges.left.push_back(l ? std::optional(first[size_t(row)] - EdgeReach + 0.5 + *l) : std::nullopt);
-        edges.right.push_back(r ? std::optional(last[size_t(row)] + EdgeReach + 0.5 - *r) : std::nullopt);
+        const int l = first[size_t(row)];
+        const int r = last[size_t(row)];
+        const std::optional<double> left =
+            l > image.left() ? crossing(bitmap, QPoint(l - EdgeReach, y), QPoint(1, 0), span, level)
+                             : std::nullopt;
+        const std::optional<double> right =
+            r < image.right() ? crossing(bitmap, QPoint(r + EdgeReach, y), QPoint(-1, 0), span, level)
+                              : std::nullopt;
+        edges.left.push_back(left ? std::optional(l - EdgeReach + 0.5 + *left) : std::nullopt);
+        edges.right.push_back(right ? std::optional(r + EdgeReach + 0.5 - *right) : std::nullopt);
     }
     for (int column = 0; column < b.width(); ++column) {
         const int x = b.left() + column;
-        const std::optional<double> t =
-            crossing(bitmap, QPoint(x, top[size_t(column)] - EdgeReach), QPoint(0, 1), span, level);
-        edges.top.push_back(t ? std::optional(top[size_t(column)] - EdgeReach + 0.5 + *t) : std::nullopt);
+        const int t = top[size_t(column)];
+        const std::optional<double> down =
+            t > image.top() ? crossing(bitmap, QPoint(x, t - EdgeReach), QPoint(0, 1), span, level)
+                            : std::nullopt;
+        edges.top.push_back(down ? std::optional(t - EdgeReach + 0.5 + *down) : std::nullopt);
     }
     return edges;
 }
@@ -211,6 +219,47 @@ void addPoint(std::vector<std::pair<double, double>>& points, double v, const st
 {
     if (u)
         points.emplace_back(v, *u);
+}
+
+// A line through the points with the slope given (u = a + slope v).
+Line lineWithSlope(const std::vector<std::pair<double, double>>& vu, double slope)
+{
+    Line line;
+    if (vu.empty())
+        return line;
+    double sum = 0;
+    for (const auto& [v, u] : vu)
+        sum += u - slope * v;
+    line.a = sum / double(vu.size());
+    line.b = slope;
+    line.ok = true;
+    return line;
+}
+
+// Two edges of a box that meet at a right angle, each fitted on its own where it is long enough; an edge
+// cut short by the side of the image takes the slope at a right angle to the other. `crossed(b)` is the
+// slope of the second edge at a right angle to a first of slope b.
+constexpr size_t EnoughPoints = 4;
+
+template <typename Crossed>
+bool fitCorner(const std::vector<std::pair<double, double>>& first,
+               const std::vector<std::pair<double, double>>& second, Crossed crossed, Line& one, Line& two)
+{
+    one = fitLine(first);
+    two = fitLine(second);
+    const bool firstWhole = one.ok && first.size() >= EnoughPoints;
+    const bool secondWhole = two.ok && second.size() >= EnoughPoints;
+    if (firstWhole && secondWhole)
+        return true;
+    if (firstWhole) {
+        two = lineWithSlope(second, crossed(one.b));
+        return two.ok;
+    }
+    if (secondWhole) {
+        one = lineWithSlope(first, crossed(two.b));
+        return one.ok;
+    }
+    return false;
 }
 
 // The top corner of a box turned 45 degrees: where its two upper edges meet.
@@ -225,9 +274,12 @@ std::optional<QPointF> diamondCorner(const Blots::Blot& blot, const Edges& edges
         addPoint(leftEdge, y, edges.left[size_t(row)]);
         addPoint(rightEdge, y, edges.right[size_t(row)]);
     }
-    const Line l = fitLine(leftEdge);
-    const Line r = fitLine(rightEdge);
-    if (!l.ok || !r.ok || std::abs(l.b - r.b) < 0.5)
+    // Both edges as x = a + b y; at a right angle, b1 b2 = -1.
+    Line l;
+    Line r;
+    if (!fitCorner(
+            leftEdge, rightEdge, [](double slope) { return -1 / slope; }, l, r) ||
+        std::abs(l.b - r.b) < 0.5)
         return std::nullopt;
     const double y = (r.a - l.a) / (l.b - r.b);
     return QPointF(l.a + l.b * y, y);
@@ -244,9 +296,12 @@ std::optional<QPointF> squareCorner(const Blots::Blot& blot, const Edges& edges)
         addPoint(topEdge, b.left() + column + 0.5, edges.top[size_t(column)]);
     for (int row = skipRows; row < b.height() - skipRows; ++row)
         addPoint(leftEdge, b.top() + row + 0.5, edges.left[size_t(row)]);
-    const Line top = fitLine(topEdge);   // y = a + b x
-    const Line left = fitLine(leftEdge); // x = a + b y
-    if (!top.ok || !left.ok || std::abs(1 - left.b * top.b) < 1e-6)
+    // The top edge as y = a + b x, the left one as x = a + b y; at a right angle, b1 = -b2.
+    Line top;
+    Line left;
+    if (!fitCorner(
+            topEdge, leftEdge, [](double slope) { return -slope; }, top, left) ||
+        std::abs(1 - left.b * top.b) < 1e-6)
         return std::nullopt;
     const double x = (left.a + left.b * top.a) / (1 - left.b * top.b);
     return QPointF(x, top.a + top.b * x);
@@ -290,8 +345,8 @@ std::optional<FoundBox> asBox(const ScanBitmap& bitmap, const Blots& blots, cons
     // A box may stand at the edge of the image; a blot in its corner is the dark background a turned page
     // leaves uncovered there.
     const bool inCorner = std::popcount(unsigned(blot.imageSides)) >= 2;
-    if (blot.cut || inCorner || blot.pixels.size() < size_t(MinArea) || b.width() < MinSide || b.height() < MinSide ||
-        b.width() > MaxSide || b.height() > MaxSide || !hasCore(blots, blot))
+    if (blot.cut || inCorner || blot.pixels.size() < size_t(MinArea) || b.width() < MinSide ||
+        b.height() < MinSide || b.width() > MaxSide || b.height() > MaxSide || !hasCore(blots, blot))
         return std::nullopt;
     const std::optional<QPoint> first = firstPixel(bitmap, blot.pixels, window);
     if (!first)
@@ -307,6 +362,11 @@ std::optional<FoundBox> asBox(const ScanBitmap& bitmap, const Blots& blots, cons
     // top-left of a square box's corner pixel.
     const QPointF onPixel = square ? QPointF(0, 0) : QPointF(0.5, 0);
     const std::optional<QPointF> measured = square ? squareCorner(blot, edges) : diamondCorner(blot, edges);
+    // A box at the side of the image is taken only when its corner is on the image: a box cut through its
+    // corner would place the sheet wrongly.
+    const QRectF image(-QPointF(bitmap.origin()), QSizeF(bitmap.width(), bitmap.height()));
+    if (blot.imageSides != 0 && (!measured || !image.contains(*measured)))
+        return std::nullopt;
     box.corner = measured.value_or(QPointF(*first) + onPixel);
     // The first black pixel stands for the box unless something in front of the corner (a speck of noise, a
     // blurred edge) took its place, or a square box is turned so that another corner comes first.

@@ -1,6 +1,7 @@
 #include "sheet/SheetReader.h"
 
 #include "records/CourtValues.h"
+#include "sheet/PageImage.h"
 
 #include <QImageReader>
 #include <QStringList>
@@ -442,9 +443,16 @@ QImage loadSheetImage(const QString& path, QString* error)
 SheetFileResult readSheetFile(const QString& path, ScanItemTable& table)
 {
     SheetFileResult result;
-    const QImage image = loadSheetImage(path, &result.error);
+    QImage image = loadSheetImage(path, &result.error);
     if (image.isNull())
         return result;
+    // Brought to 100 dots per inch as the scanned sheets of an image folder are.
+    if (image.width() != PageWidth) {
+        result.error = notAWholePage(image.size());
+        if (!result.error.isEmpty())
+            return result;
+        image = toPageImage(image);
+    }
     const SheetResult sheet = readSheet(image, table);
     if (sheet.status != SheetResult::Read) {
         result.error = sheet.statusText();

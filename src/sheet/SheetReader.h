@@ -149,8 +149,9 @@ SheetResult readSheet(const QImage& acquired, ScanItemTable& table);
 // indexed): a null image with *error set ("cannot read the image (File not found)") when there is none.
 QImage loadSheetImage(const QString& path, QString* error);
 
-// One image file read as a sheet: its values, or why there are none: an unreadable file, a box not found,
-// or the faults of its rows.
+// One image file read as a sheet: its values, or why there are none: an unreadable file, an image that is no
+// whole page, a box not found, or the faults of its rows. An image of another width than the page's is
+// scaled to it first, as the scanned sheets of an image folder are.
 struct SheetFileResult
 {
     QString error;

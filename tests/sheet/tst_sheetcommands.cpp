@@ -202,21 +202,32 @@ void TestSheetCommands::imageFormats_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QImage::Format>("format");
-    QTest::newRow("24-bit BMP") << u"colour.bmp"_s << QImage::Format_RGB32;
-    QTest::newRow("24-bit PNG") << u"colour.png"_s << QImage::Format_RGB888;
-    QTest::newRow("grey PNG") << u"grey.png"_s << QImage::Format_Grayscale8;
-    QTest::newRow("grey BMP") << u"grey.bmp"_s << QImage::Format_Grayscale8;
-    QTest::newRow("PGM") << u"grey.pgm"_s << QImage::Format_Grayscale8;
-    QTest::newRow("PPM") << u"colour.ppm"_s << QImage::Format_RGB32;
+    QTest::addColumn<int>("dotsPerInch");
+    QTest::addColumn<int>("quality"); // of a JPEG file
+    QTest::newRow("24-bit BMP") << u"colour.bmp"_s << QImage::Format_RGB32 << 100 << -1;
+    QTest::newRow("24-bit PNG") << u"colour.png"_s << QImage::Format_RGB888 << 100 << -1;
+    QTest::newRow("grey PNG") << u"grey.png"_s << QImage::Format_Grayscale8 << 100 << -1;
+    QTest::newRow("grey BMP") << u"grey.bmp"_s << QImage::Format_Grayscale8 << 100 << -1;
+    QTest::newRow("PGM") << u"grey.pgm"_s << QImage::Format_Grayscale8 << 100 << -1;
+    QTest::newRow("PPM") << u"colour.ppm"_s << QImage::Format_RGB32 << 100 << -1;
+    QTest::newRow("JPEG") << u"colour.jpg"_s << QImage::Format_RGB32 << 100 << 85;
+    QTest::newRow("PNG at 150 dpi") << u"colour-150.png"_s << QImage::Format_RGB32 << 150 << -1;
+    QTest::newRow("grey JPEG at 300 dpi") << u"grey-300.jpg"_s << QImage::Format_Grayscale8 << 300 << 90;
 }
 
-// The drawn sheet saved as a scanner might: in colour or grey, 8 or 24 bits.
+// The drawn sheet saved as a scanner might: in colour or grey, 8 or 24 bits, at 100 dots per inch or more.
 void TestSheetCommands::imageFormats()
 {
     QFETCH(QString, name);
     QFETCH(QImage::Format, format);
+    QFETCH(int, dotsPerInch);
+    QFETCH(int, quality);
     const QString path = m_dir.filePath(name);
-    QVERIFY(QImage(m_sheet).convertToFormat(format).save(path));
+    QImage image = QImage(m_sheet).convertToFormat(QImage::Format_RGB32);
+    if (dotsPerInch != 100)
+        image =
+            image.scaled(image.size() * dotsPerInch / 100, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY(image.convertToFormat(format).save(path, nullptr, quality));
     const CliRun run = read(m_program, {path});
     QJsonObject read = jsonObject(run.lines().value(0));
     QCOMPARE(read.value(u"image"_s).toString(), path);
@@ -239,12 +250,15 @@ void TestSheetCommands::oneLinePerImage()
     QVERIFY(cut.save(noReference));
     const QString junk = kvdtest::writeFile(m_dir.filePath(u"junk.bmp"_s), "BM not really");
     const QString missing = m_dir.filePath(u"missing.png"_s);
+    // A letter page at 150 dots per inch: scaled to the page's width, it would end above the last statements.
+    const QString letter = m_dir.filePath(u"letter.png"_s);
+    QVERIFY(QImage(m_sheet).copy(0, 0, 850, 1100).scaled(1275, 1650).save(letter));
 
-    const CliRun run = read(m_program, {blank, m_sheet, noReference, junk, missing, m_sheet});
+    const CliRun run = read(m_program, {blank, m_sheet, noReference, junk, missing, m_sheet, letter});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
     const QStringList lines = run.lines();
-    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines.size(), 7);
     const auto error = [&](int line) {
         const QJsonObject object = jsonObject(lines.at(line));
         return object.keys().size() == 2 ? object.value(u"error"_s).toString() : QString();
@@ -256,6 +270,8 @@ void TestSheetCommands::oneLinePerImage()
     QCOMPARE(error(4), u"cannot read the image (File not found)"_s);
     QCOMPARE(jsonObject(lines.at(5)).value(u"ClientNumber"_s).toInt(), 6);
     QCOMPARE(jsonObject(lines.at(5)).value(u"image"_s).toString(), m_sheet);
+    QCOMPARE(error(6), u"the image of 1275 x 1650 pixels is not a whole legal page (8.5 x 14 inches: 850 x "
+                       u"1400 pixels at 100 dots per inch, or the same page at a higher resolution)"_s);
 }
 
 void TestSheetCommands::damagedScanItemFailsEachSheet()

@@ -1,0 +1,49 @@
+#include "sheet/PageImage.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace kvd {
+
+QImage toPageImage(const QImage& scanned, double dotsPerInch)
+{
+    QImage page(PageWidth, PageHeight, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    const int dotsPerMeter = int(std::lround(PageDotsPerInch / 0.0254));
+    page.setDotsPerMeterX(dotsPerMeter);
+    page.setDotsPerMeterY(dotsPerMeter);
+    if (scanned.isNull())
+        return page;
+
+    QImage image = scanned.convertToFormat(QImage::Format_RGB32);
+    QSize size = image.size();
+    if (dotsPerInch > 0 && std::abs(dotsPerInch - PageDotsPerInch) > 0.5)
+        size = QSize(int(std::lround(size.width() * PageDotsPerInch / dotsPerInch)),
+                     int(std::lround(size.height() * PageDotsPerInch / dotsPerInch)));
+    else if (dotsPerInch <= 0 && size.width() != PageWidth)
+        size = QSize(PageWidth, int(std::lround(double(size.height()) * PageWidth / size.width())));
+    if (size != image.size())
+        image = image.scaled(size.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    QPainter painter(&page);
+    painter.drawImage(0, 0, image);
+    return page;
+}
+
+QString notAWholePage(QSize size)
+{
+    // The last row of bubbles ends some 40 pixels above the foot of the page.
+    constexpr int ShortestPage = PageHeight - 20;
+    constexpr int LongestPage = 2 * PageHeight;
+    const double height = size.width() > 0 ? double(size.height()) * PageWidth / size.width() : 0;
+    if (height >= ShortestPage && height <= LongestPage)
+        return QString();
+    return QStringLiteral(
+               "the image of %1 x %2 pixels is not a whole legal page (8.5 x 14 inches: 850 x 1400 "
+               "pixels at 100 dots per inch, or the same page at a higher resolution)")
+        .arg(size.width())
+        .arg(size.height());
+}
+
+} // namespace kvd

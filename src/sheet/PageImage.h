@@ -1,0 +1,25 @@
+#pragma once
+
+// A scanned image brought to the page the reading rests on: the whole 8.5 x 14 inch legal page, 850 x 1400
+// pixels at 100 dots per inch.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace kvd {
+
+inline constexpr int PageDotsPerInch = 100;
+inline constexpr int PageWidth = 850;
+inline constexpr int PageHeight = 1400;
+
+// Brings a scanned image to the page size: 32-bit RGB, scaled to the page width (keeping its proportions),
+// then cut or filled with white below to the page height. dotsPerInch is the image's resolution when known
+// (0 when not); a known resolution scales by 100 / dotsPerInch instead of to the width.
+QImage toPageImage(const QImage& scanned, double dotsPerInch = 0);
+
+// Why an image of this size is no whole page to read a sheet from, or nothing: scaled to the page width it
+// must reach to the foot of the page (a few rows short at most) and be no more than twice as long.
+QString notAWholePage(QSize size);
+
+} // namespace kvd
