@@ -76,8 +76,10 @@ void TestSheetSearch::anchorSearch_data()
         << QList<Paint>{{{125, 160, 10, 10}}} << true << QPoint(125, 160);
     QTest::newRow("right of the window") << QList<Paint>{{{126, 40, 10, 10}}} << false << QPoint();
     QTest::newRow("below the window") << QList<Paint>{{{30, 161, 10, 10}}} << false << QPoint();
-    QTest::newRow("at the left edge of the image")
-        << QList<Paint>{{{0, 40, 10, 10}}} << true << QPoint(0, 40);
+    QTest::newRow("flush with the side of the image, perhaps cut: passed over")
+        << QList<Paint>{{{0, 40, 10, 10}}} << false << QPoint();
+    QTest::newRow("a pixel inside the side of the image")
+        << QList<Paint>{{{1, 40, 10, 10}}} << true << QPoint(1, 40);
     QTest::newRow("filling the corner of the image: the background beside a turned page")
         << QList<Paint>{{{0, 0, 30, 40}}} << false << QPoint();
 }
@@ -116,8 +118,10 @@ void TestSheetSearch::referenceSearch_data()
     QTest::newRow("anchor at x 20, reference at 802")
         << QPoint(20, 40) << QPoint(802, 0) << false << QPoint() << 0.0f;
     // The window begins at -88, or at the top of the image.
-    QTest::newRow("anchor at y 30, reference at the top")
-        << QPoint(30, 30) << QPoint(781, -30) << true << QPoint(781, -30) << -2.1997807f;
+    QTest::newRow("anchor at y 30, reference a pixel below the top")
+        << QPoint(30, 30) << QPoint(781, -29) << true << QPoint(781, -29) << -2.1265233f;
+    QTest::newRow("anchor at y 30, reference flush with the top, perhaps cut")
+        << QPoint(30, 30) << QPoint(781, -30) << false << QPoint() << 0.0f;
     QTest::newRow("anchor at y 100, reference from -89 met at -88")
         << QPoint(30, 100) << QPoint(781, -89) << true << QPoint(781, -88) << -6.4287477f;
     QTest::newRow("reference at 112")
