@@ -106,9 +106,10 @@ void hard(ScanConditions& c, Knobs& k)
     c.dpi = std::array{100, 150, 200, 300}[size_t(k.between(0, 3))];
     c.blur = k.uniform(0.8, 1.5);
     c.noise = k.uniform(2, 6);
-    c.brightness = k.uniform(-15, 15);
-    c.contrast = k.uniform(0.85, 1.1);
-    c.gamma = k.uniform(0.8, 1.25);
+    // Even the darkest of these leaves the greyest paper near 200: a scanner's exposure goes no further.
+    c.brightness = k.uniform(-10, 15);
+    c.contrast = k.uniform(0.9, 1.1);
+    c.gamma = k.uniform(0.85, 1.2);
     c.grey = k.chance(0.4);
     c.background = k.chance(0.3) ? k.between(20, 60) : k.between(240, 255);
     c.format = "jpg";

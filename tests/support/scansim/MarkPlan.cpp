@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 constexpr double ClearRatio = 2.5;
 constexpr double ClearMargin = 0.05;
 // What each residual speck of an erasure adds to its darkness.
-constexpr double SpeckDarkness = 0.004;
+constexpr double SpeckDarkness = 0.005;
 
 struct Dice
 {
@@ -70,7 +70,7 @@ Drawing fill(MarkStyle style, int bubble, Dice& dice)
     return d;
 }
 
-Drawing erasure(int bubble, int grey, double coverage, int specks)
+Drawing erasure(int bubble, int grey, double coverage, int specks, Dice& dice)
 {
     Drawing d;
     d.kind = Drawing::Erasure;
@@ -78,28 +78,38 @@ Drawing erasure(int bubble, int grey, double coverage, int specks)
     d.grey = grey;
     d.coverage = coverage;
     d.specks = specks;
+    d.halo = dice.between(244, 250);
     return d;
+}
+
+// The darkness of an erasure's halo and specks over the part of the bubble its smear leaves.
+double aroundSmear(const Drawing& rubbed, double coverage)
+{
+    return (1.0 - coverage) * (1.0 - rubbed.halo / 255.0) + rubbed.specks * SpeckDarkness;
 }
 
 // A former mark rubbed out beside a mark, light enough to leave the mark clear; none when the mark is too
 // light for any erasure (smear grey 195 to 235) to stay clear of it.
 std::optional<Drawing> erasureBeside(const Drawing& mark, int bubble, Dice& dice)
 {
-    const int specks = dice.between(3, 6);
-    const double coverage = dice.uniform(0.75, 1.0);
-    const double largest = (darkness(mark) - ClearMargin) / ClearRatio - specks * SpeckDarkness;
-    const int lightest = int(std::ceil(255.0 * (1.0 - largest / coverage)));
-    if (largest <= 0 || lightest > 235)
+    Drawing rubbed = erasure(bubble, 235, dice.uniform(0.75, 1.0), dice.between(3, 6), dice);
+    const double smear = (darkness(mark) - ClearMargin) / ClearRatio - aroundSmear(rubbed, rubbed.coverage);
+    const int lightest = int(std::ceil(255.0 * (1.0 - smear / rubbed.coverage)));
+    if (smear <= 0 || lightest > 235)
         return std::nullopt;
-    return erasure(bubble, dice.between(std::max(195, lightest), 235), coverage, specks);
+    rubbed.grey = dice.between(std::max(195, lightest), 235);
+    return rubbed;
 }
 
+// An erasure alone in its row, clearly lighter than the lightest mark.
 Drawing loneErasure(int bubble, Dice& dice)
 {
-    const int specks = dice.between(1, 3);
-    const int grey = dice.between(226, 235);
-    const double most = (DarkestLoneErasure - specks * SpeckDarkness) / (1.0 - grey / 255.0);
-    return erasure(bubble, grey, std::min(dice.uniform(0.6, 0.9), most), specks);
+    Drawing rubbed = erasure(bubble, dice.between(226, 235), 1.0, dice.between(1, 3), dice);
+    const double ink = 1.0 - rubbed.grey / 255.0;
+    const double halo = 1.0 - rubbed.halo / 255.0;
+    const double most = (DarkestLoneErasure - rubbed.specks * SpeckDarkness - halo) / (ink - halo);
+    rubbed.coverage = std::min(dice.uniform(0.6, 0.9), most);
+    return rubbed;
 }
 
 // Two marks of like darkness: the same style, grey and cover within a few per cent.
@@ -120,7 +130,7 @@ void lightBesideErasure(RowPlan& row, int count, int intended, Dice& dice)
 {
     const int markBubble = intended >= 0 ? intended : dice.between(0, count - 1);
     const Drawing rubbed = erasure(dice.otherThan(count, markBubble), dice.between(195, 205),
-                                   dice.uniform(0.9, 1.0), dice.between(3, 6));
+                                   dice.uniform(0.9, 1.0), dice.between(3, 6), dice);
     Drawing mark;
     mark.bubble = markBubble;
     mark.style = MarkStyle::Hatched;
@@ -153,7 +163,7 @@ double darkness(const Drawing& drawing)
 {
     const double ink = 1.0 - drawing.grey / 255.0;
     if (drawing.kind == Drawing::Erasure)
-        return drawing.coverage * ink + drawing.specks * SpeckDarkness;
+        return drawing.coverage * ink + aroundSmear(drawing, drawing.coverage);
     // A hole in the graphite lets through on average 60 % of the paper.
     return drawing.coverage * drawing.area * ink * (1.0 - 0.6 * toothOf(drawing.style));
 }

@@ -25,6 +25,7 @@ struct Drawing
     double coverage = 1;                 // share of the filled area the strokes cover
     double area = 1;                     // share of the bubble filled (a partial fill)
     int specks = 0;                      // dark residue left by an erasure
+    int halo = 255;                      // the rubbed paper around an erasure's smear
 };
 
 struct RowPlan

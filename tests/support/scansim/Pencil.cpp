@@ -312,11 +312,10 @@ void drawErasure(QImage& scan, const QTransform& toScan, QPointF centre, const D
     for (int i = 0; i < d.specks; ++i)
         specks.append(
             {c + dice.direction(dice.uniform(0, 360)) * dice.uniform(0, 5), dice.uniform(0.35, 0.7)});
-    const int halo = dice.between(238, 248);
     const quint32 seed = dice.random();
     pencilTile(scan, toScan, QRectF(c - QPointF(11, 11), QSizeF(22, 22)), 0.03, seed, [&](QPainter& p) {
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(halo, halo, halo));
+        p.setBrush(QColor(d.halo, d.halo, d.halo));
         p.drawEllipse(c, radius + 2.5, radius + 2);
         p.setBrush(QColor(d.grey + 5, d.grey + 5, d.grey + 5));
         p.drawPath(smear);
