@@ -68,7 +68,8 @@ void office(ScanConditions& c, Knobs& k)
     c.straySpecks = k.between(3, 12);
     c.rotation = k.uniform(-1, 1);
     c.rotateAboutCentre = k.chance(0.5);
-    c.shift = QPointF(k.uniform(-8, 8), k.uniform(-8, 8));
+    const double shiftX = k.uniform(-8, 8);
+    c.shift = QPointF(shiftX, k.uniform(-8, 8));
     c.dpi = std::array{150, 200, 300}[size_t(k.between(0, 2))];
     c.blur = k.uniform(0.4, 0.9);
     c.noise = k.uniform(1, 3);
@@ -102,7 +103,8 @@ void hard(ScanConditions& c, Knobs& k)
     c.ambiguousRows = k.between(2, 4);
     c.rotation = k.uniform(-3, 3);
     c.rotateAboutCentre = k.chance(0.5);
-    c.shift = QPointF(k.uniform(-40, 40), k.uniform(-40, 40));
+    const double shiftX = k.uniform(-40, 40);
+    c.shift = QPointF(shiftX, k.uniform(-40, 40));
     c.dpi = std::array{100, 150, 200, 300}[size_t(k.between(0, 3))];
     c.blur = k.uniform(0.8, 1.5);
     c.noise = k.uniform(2, 6);

@@ -92,7 +92,9 @@ double aroundSmear(const Drawing& rubbed, double coverage)
 // light for any erasure (smear grey 195 to 235) to stay clear of it.
 std::optional<Drawing> erasureBeside(const Drawing& mark, int bubble, Dice& dice)
 {
-    Drawing rubbed = erasure(bubble, 235, dice.uniform(0.75, 1.0), dice.between(3, 6), dice);
+    const double coverage = dice.uniform(0.75, 1.0);
+    const int specks = dice.between(3, 6);
+    Drawing rubbed = erasure(bubble, 235, coverage, specks, dice);
     const double smear = (darkness(mark) - ClearMargin) / ClearRatio - aroundSmear(rubbed, rubbed.coverage);
     const int lightest = int(std::ceil(255.0 * (1.0 - smear / rubbed.coverage)));
     if (smear <= 0 || lightest > 235)
@@ -104,7 +106,9 @@ std::optional<Drawing> erasureBeside(const Drawing& mark, int bubble, Dice& dice
 // An erasure alone in its row, clearly lighter than the lightest mark.
 Drawing loneErasure(int bubble, Dice& dice)
 {
-    Drawing rubbed = erasure(bubble, dice.between(226, 235), 1.0, dice.between(1, 3), dice);
+    const int grey = dice.between(226, 235);
+    const int specks = dice.between(1, 3);
+    Drawing rubbed = erasure(bubble, grey, 1.0, specks, dice);
     const double ink = 1.0 - rubbed.grey / 255.0;
     const double halo = 1.0 - rubbed.halo / 255.0;
     const double most = (DarkestLoneErasure - rubbed.specks * SpeckDarkness - halo) / (ink - halo);
@@ -129,8 +133,11 @@ void twoMarks(RowPlan& row, int count, int intended, const ScanConditions& condi
 void lightBesideErasure(RowPlan& row, int count, int intended, Dice& dice)
 {
     const int markBubble = intended >= 0 ? intended : dice.between(0, count - 1);
-    const Drawing rubbed = erasure(dice.otherThan(count, markBubble), dice.between(195, 205),
-                                   dice.uniform(0.9, 1.0), dice.between(3, 6), dice);
+    const int rubbedBubble = dice.otherThan(count, markBubble);
+    const int grey = dice.between(195, 205);
+    const double coverage = dice.uniform(0.9, 1.0);
+    const int specks = dice.between(3, 6);
+    const Drawing rubbed = erasure(rubbedBubble, grey, coverage, specks, dice);
     Drawing mark;
     mark.bubble = markBubble;
     mark.style = MarkStyle::Hatched;

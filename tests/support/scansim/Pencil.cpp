@@ -31,17 +31,23 @@ struct Dice
     int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
     bool chance(double p) { return uniform(0, 1) < p; }
     double normal(double sigma) { return std::normal_distribution<double>(0, sigma)(random); }
+    // Each coordinate drawn in turn (the order of a function's arguments is not fixed).
+    QPointF point(double xLow, double xHigh, double yLow, double yHigh)
+    {
+        const double x = uniform(xLow, xHigh);
+        return QPointF(x, uniform(yLow, yHigh));
+    }
+    // A step of a length in [shortest, longest] in a random direction within `spread` degrees of `degrees`.
+    QPointF step(double degrees, double spread, double shortest, double longest)
+    {
+        const QPointF unit = direction(degrees + uniform(-spread, spread));
+        return unit * uniform(shortest, longest);
+    }
     QPointF direction(double degrees)
     {
         return QPointF(std::cos(qDegreesToRadians(degrees)), std::sin(qDegreesToRadians(degrees)));
     }
 };
-
-QPointF turned(QPointF v, double degrees)
-{
-    const double a = qDegreesToRadians(degrees);
-    return QPointF(v.x() * std::cos(a) - v.y() * std::sin(a), v.x() * std::sin(a) + v.y() * std::cos(a));
-}
 
 double length(QPointF v)
 {
@@ -270,7 +276,7 @@ QPainterPath halfPlane(QPointF centre, double radius, double share, double angle
 void drawFill(QImage& scan, const QTransform& toScan, QPointF centre, const Drawing& d, Dice& dice)
 {
     const double jitter = d.style == MarkStyle::Dark ? 0.4 : 0.7;
-    const QPointF c = centre + QPointF(dice.uniform(-jitter, jitter), dice.uniform(-jitter, jitter));
+    const QPointF c = centre + dice.point(-jitter, jitter, -jitter, jitter);
     const bool over = d.style == MarkStyle::Overfilled;
     const double rx = over ? dice.uniform(9, 10) : dice.uniform(6.3, 7.2);
     const double ry = over ? dice.uniform(9, 10) : dice.uniform(6.3, 7.2);
@@ -303,15 +309,15 @@ void drawFill(QImage& scan, const QTransform& toScan, QPointF centre, const Draw
 // around it, and a few dark specks of graphite left behind.
 void drawErasure(QImage& scan, const QTransform& toScan, QPointF centre, const Drawing& d, Dice& dice)
 {
-    const QPointF c = centre + QPointF(dice.uniform(-0.8, 0.8), dice.uniform(-0.8, 0.8));
+    const QPointF c = centre + dice.point(-0.8, 0.8, -0.8, 0.8);
     const double radius = Ring * std::sqrt(d.coverage);
     QPainterPath smear;
-    smear.addEllipse(c, radius * dice.uniform(0.95, 1.05), radius * dice.uniform(0.95, 1.05));
+    const QPointF radii = dice.point(0.95, 1.05, 0.95, 1.05) * radius;
+    smear.addEllipse(c, radii.x(), radii.y());
     const QList<QList<QPointF>> streaks = hatch(c, radius, dice.uniform(0, 180), 4.0, false, dice);
     QList<std::pair<QPointF, double>> specks;
     for (int i = 0; i < d.specks; ++i)
-        specks.append(
-            {c + dice.direction(dice.uniform(0, 360)) * dice.uniform(0, 5), dice.uniform(0.35, 0.7)});
+        specks.append({c + dice.step(180, 180, 0, 5), dice.uniform(0.35, 0.7)});
     const quint32 seed = dice.random();
     pencilTile(scan, toScan, QRectF(c - QPointF(11, 11), QSizeF(22, 22)), 0.03, seed, [&](QPainter& p) {
         p.setPen(Qt::NoPen);
@@ -345,12 +351,12 @@ bool drawTick(QImage& scan, const QTransform& toScan, const Surroundings& around
         if (dice.chance(0.5)) {
             const QPointF start = centre + out * dice.uniform(6.6, 8.0);
             path.moveTo(start);
-            path.lineTo(start + turned(out, dice.uniform(-25, 25)) * dice.uniform(5, 9));
+            path.lineTo(start + dice.step(angle, 25, 5, 9));
         } else {
             const QPointF vertex = centre + out * dice.uniform(6.8, 8.0);
-            path.moveTo(vertex + turned(out, dice.uniform(25, 50)) * dice.uniform(2.5, 4));
+            path.moveTo(vertex + dice.step(angle + 37.5, 12.5, 2.5, 4));
             path.lineTo(vertex);
-            path.lineTo(vertex + turned(out, -dice.uniform(15, 45)) * dice.uniform(6, 10));
+            path.lineTo(vertex + dice.step(angle - 30, 15, 6, 10));
         }
         const QList<QPointF> points = samples(path, 0.5);
         const bool clear = std::all_of(points.begin(), points.end(), [&](QPointF p) {
@@ -373,10 +379,11 @@ bool drawTick(QImage& scan, const QTransform& toScan, const Surroundings& around
 // Somewhere to start a stray mark: now and then close beside a box.
 QPointF strayStart(const Surroundings& around, double nearFrom, double nearTo, Dice& dice)
 {
-    if (dice.chance(0.3))
-        return around.boxCentre(dice.between(0, 1)) +
-               dice.direction(dice.uniform(0, 360)) * dice.uniform(nearFrom, nearTo);
-    return QPointF(dice.uniform(0, around.layout.page.width()), dice.uniform(0, around.layout.page.height()));
+    if (dice.chance(0.3)) {
+        const QPointF box = around.boxCentre(dice.between(0, 1));
+        return box + dice.step(180, 180, nearFrom, nearTo);
+    }
+    return dice.point(0, around.layout.page.width(), 0, around.layout.page.height());
 }
 
 // A stray pencil line keeping off the bubbles and the boxes; the items it passes close to.
@@ -384,9 +391,11 @@ std::set<int> drawStrayLine(QImage& scan, const QTransform& toScan, const Surrou
 {
     for (int attempt = 0; attempt < 40; ++attempt) {
         const QPointF start = strayStart(around, 15, 30, dice);
-        const auto reach = [&] { return QPointF(dice.uniform(-45, 45), dice.uniform(-45, 45)); };
+        const QPointF first = start + dice.point(-45, 45, -45, 45);
+        const QPointF second = start + dice.point(-45, 45, -45, 45);
+        const QPointF end = start + dice.point(-45, 45, -45, 45);
         QPainterPath path(start);
-        path.cubicTo(start + reach(), start + reach(), start + reach());
+        path.cubicTo(first, second, end);
         const QList<QPointF> points = samples(path, 0.7);
         std::set<int> beside;
         bool clear = true;
