@@ -249,6 +249,8 @@ SheetCheck checkSheetImage(const QString& path, const ScanItemTable& table)
         check.problem = u"The answer sheet cannot be located in %1: Reference Box not found."_s.arg(fileName);
         return check;
     }
+    check.anchor = bitmap.origin();
+    check.skew = reference.theta;
     check.items = doubtfulItems(bitmap, reference.theta, table);
     return check;
 }
