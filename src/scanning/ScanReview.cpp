@@ -7,6 +7,7 @@
 #include "records/Database.h"
 #include "scanning/ScannedSheetWindow.h"
 #include "sheet/ScannedClient.h"
+#include "sheet/SheetStaging.h"
 #include "ui/MessageBox.h"
 
 #include <QDir>
@@ -223,16 +224,16 @@ std::unique_ptr<ScannedSheetWindow> DataReview::showSheet(const QString& name, i
                     .arg(read.code())
                     .arg(read.detail);
     }
-    const QString path = QDir(m_setup.programFolder).filePath(u"scan-%1.bmp"_s.arg(clientNumber));
-    SheetCheck check;
-    if (m_layoutProblem.isEmpty()) {
-        check = checkSheetImage(path, m_layout);
-    } else {
-        QString ignored;
-        check.image = loadSheetImage(path, &ignored);
+    // Without the layout the sheet is still located, for its name area.
+    const QDir folder(m_setup.programFolder);
+    SheetCheck check = checkSheetImage(folder.filePath(preparedImageName(clientNumber)),
+                                       m_layoutProblem.isEmpty() ? m_layout : ScanItemTable());
+    const NameArea nameArea = sheetNameArea(folder.filePath(rawImageName(clientNumber)), check);
+    if (!m_layoutProblem.isEmpty()) {
+        check.items.clear();
         check.problem = m_layoutProblem;
     }
-    auto window = std::make_unique<ScannedSheetWindow>(name, check, m_parent);
+    auto window = std::make_unique<ScannedSheetWindow>(name, check, nameArea, m_parent);
     window->showBeside();
     return window;
 }

@@ -14,6 +14,7 @@
 #include "records/Schema.h"
 #include "scanning/ScanReview.h"
 #include "sheet/FilledSheet.h"
+#include "sheet/NameArea.h"
 #include "sheet/ScannedClient.h"
 #include "ui/MessageBox.h"
 
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +35,13 @@ namespace {
 
 const QDate ScanDay(2026, 3, 2);
 const QDate Today(2026, 3, 9);
+
+// A pencil stroke on the name line of a straight sheet, in page pixels, and where the name area shows it.
+const QRect NameStroke(300, 66, 40, 8);
+QPoint strokeInNameArea()
+{
+    return NameStroke.center() - answerSheetLayout().anchor - nameAreaFromAnchor().topLeft();
+}
 
 // A client as the review leaves it in the client file, from a sheet that could carry every value.
 ClientRecord scannedClient(const QString& name, FieldValues changes = {})
@@ -51,6 +60,11 @@ struct SheetSeen
     QString text;
     QString description;
     bool atRightEdge = false;
+    QString nameTyped;
+    QString nameOnSheet;
+    QImage nameImage;      // null when the window shows none
+    QString nameImageName; // its accessible name
+    bool nameLabelled = false;
 };
 
 // The sheet window on screen while an entry window is open.
@@ -60,10 +74,21 @@ std::optional<SheetSeen> sheetWindow()
         if (window->objectName() != "frmScannedSheet"_L1 || !window->isVisible())
             continue;
         const QRect available = window->screen()->availableGeometry();
-        return SheetSeen{window->windowTitle(), window->findChild<QLabel*>(u"lblCheck"_s)->text(),
-                         window->accessibleDescription(),
-                         window->frameGeometry().right() == available.right() &&
-                             window->frameGeometry().height() <= available.height()};
+        SheetSeen seen;
+        seen.title = window->windowTitle();
+        seen.text = window->findChild<QLabel*>(u"lblCheck"_s)->text();
+        seen.description = window->accessibleDescription();
+        seen.atRightEdge = window->frameGeometry().right() == available.right() &&
+                           window->frameGeometry().height() <= available.height();
+        seen.nameTyped = window->findChild<QLabel*>(u"lblNameTyped"_s)->text();
+        const auto* onSheet = window->findChild<QLabel*>(u"lblNameOnSheet"_s);
+        seen.nameOnSheet = onSheet->text();
+        if (const auto* image = window->findChild<QLabel*>(u"imgName"_s)) {
+            seen.nameImage = image->isVisible() ? image->pixmap().toImage() : QImage();
+            seen.nameImageName = image->accessibleName();
+            seen.nameLabelled = onSheet->buddy() == image;
+        }
+        return seen;
     }
     return std::nullopt;
 }
@@ -109,14 +134,20 @@ struct ReviewFixture
         QVERIFY(rows.update().ok());
     }
 
-    // The prepared image the batch keeps of this client's sheet, with some bubbles marked differently.
+    // The prepared image the batch keeps of this client's sheet, with some bubbles marked differently; with
+    // the image as scanned too, on whose name line a pencil stroke is written, if asked.
     void saveSheet(int clientNumber, const ClientRecord& client,
-                   const QList<std::pair<int, QList<int>>>& changes)
+                   const QList<std::pair<int, QList<int>>>& changes, bool nameWritten = false)
     {
         SheetMarks marks = marksFor(answerSheetLayout(), sheetFieldsFor(client));
         for (const auto& [row, bubbles] : changes)
             marks[row - 1] = bubbles;
-        const QImage image = PrepareScanBitmap(renderFilledSheet(answerSheetLayout(), marks)).image();
+        QImage acquired = renderFilledSheet(answerSheetLayout(), marks);
+        if (nameWritten) {
+            QPainter(&acquired).fillRect(NameStroke, QColor(90, 90, 90));
+            QVERIFY(withPalette(acquired).save(programFile(u"raw-%1.bmp"_s.arg(clientNumber)), "BMP"));
+        }
+        const QImage image = PrepareScanBitmap(acquired).image();
         QVERIFY(image.save(programFile(u"scan-%1.bmp"_s.arg(clientNumber)), "BMP"));
     }
 
@@ -203,7 +234,7 @@ private Q_SLOTS:
         f.stage(ann, 1);
         f.stage(bob, 2);
         f.stage(cy, 3);
-        f.saveSheet(1, ann, {{12, {}}, {39 + 39, {0, 1}}});
+        f.saveSheet(1, ann, {{12, {}}, {39 + 39, {0, 1}}}, true);
         f.saveSheet(2, bob, {});
         // no image of sheet 3
 
@@ -267,6 +298,23 @@ private Q_SLOTS:
         QVERIFY2(f.sheets.at(2).text.startsWith(u"The scanned image scan-3.bmp cannot be shown: "_s),
                  qPrintable(f.sheets.at(2).text));
         QVERIFY(!sheetWindow());
+
+        // The typed name over the name area of the client's own sheet: Ann's from the image as scanned, with
+        // her pencil stroke in grey; Bob's from the black and white one, without a stroke; none for Cy.
+        QCOMPARE(f.sheets.at(0).nameTyped, u"Name typed: Ann"_s);
+        QCOMPARE(f.sheets.at(0).nameOnSheet, u"Name on the sheet:"_s);
+        QCOMPARE(f.sheets.at(0).nameImage.size(), nameAreaFromAnchor().size());
+        QCOMPARE(f.sheets.at(0).nameImageName, u"Name on the sheet"_s);
+        QVERIFY(f.sheets.at(0).nameLabelled);
+        const int annStroke = qGray(f.sheets.at(0).nameImage.pixel(strokeInNameArea()));
+        QVERIFY2(annStroke > 30 && annStroke < 150, qPrintable(QString::number(annStroke)));
+        QCOMPARE(f.sheets.at(1).nameTyped, u"Name typed: Bob"_s);
+        QCOMPARE(f.sheets.at(1).nameImage.size(), nameAreaFromAnchor().size());
+        QCOMPARE(qGray(f.sheets.at(1).nameImage.pixel(strokeInNameArea())), 255);
+        QCOMPARE(f.sheets.at(2).nameTyped, u"Name typed: Cy"_s);
+        QCOMPARE(f.sheets.at(2).nameOnSheet,
+                 u"Name on the sheet: cannot be shown (the scanned image cannot be read)."_s);
+        QVERIFY(f.sheets.at(2).nameImage.isNull());
     }
 
     // A row kept by an earlier review: the scope question decides whether it is offered again.
