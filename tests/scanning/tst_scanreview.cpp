@@ -24,8 +24,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+#include <unistd.h>
 
 using namespace kvd;
 using namespace kvdtest;
@@ -101,6 +106,9 @@ struct ReviewFixture
     ClientStore store;
     QList<QList<int>> printed;
     QList<SheetSeen> sheets;
+    // Whether the batch staging the rows was to print their reports; none for a staging table of an older
+    // program, without the review's columns.
+    std::optional<bool> reportsAsked = false;
 
     explicit ReviewFixture(const QList<ClientRecord>& onFile = {})
     {
@@ -124,6 +132,8 @@ struct ReviewFixture
     // Stages the row the batch writes for this client's sheet.
     void stage(const ClientRecord& client, int clientNumber, const QString& timesEdited = u"0"_s)
     {
+        if (reportsAsked)
+            QVERIFY(addReviewColumns(scanned).ok());
         Recordset rows;
         QVERIFY(scanned.openRecordset(u"ClientTable"_s, rows).ok());
         QVERIFY(rows.addNew().ok());
@@ -131,7 +141,26 @@ struct ReviewFixture
              clientTableValues(sheetFieldsFor(client), clientNumber, client.trimmed(Field::Name), ScanDay))
             rows.setValue(column, value);
         rows.setValue(u"timeseditted"_s, timesEdited);
+        if (reportsAsked)
+            rows.setValue(PrintReportColumn, *reportsAsked ? 1 : 0);
         QVERIFY(rows.update().ok());
+    }
+
+    // Sets columns of the staged row of this name.
+    void changeRow(const QString& name, const QList<std::pair<QString, QVariant>>& values)
+    {
+        Recordset rows;
+        QVERIFY(scanned.openRecordset(u"ClientTable"_s, rows).ok());
+        for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
+            if (rows.value(u"Name"_s).toString() != name)
+                continue;
+            QVERIFY(rows.edit().ok());
+            for (const auto& [column, value] : values)
+                rows.setValue(column, value);
+            QVERIFY(rows.update().ok());
+            return;
+        }
+        QFAIL(qPrintable(u"no row of "_s + name));
     }
 
     // The prepared image the batch keeps of this client's sheet, with some bubbles marked differently; with
@@ -165,10 +194,11 @@ struct ReviewFixture
         return left;
     }
 
-    void review(bool printReports)
+    // settingNow: ScanPrint as the program holds it at the time of the review.
+    void review(bool settingNow = false)
     {
         ScanReviewSetup setup{
-            store, scanned, questions, root.path(), Today, printReports, [this](const QList<int>& slots) {
+            store, scanned, questions, root.path(), Today, settingNow, [this](const QList<int>& slots) {
                 printed.append(slots);
             }};
         ReviewScannedClients(nullptr, setup);
@@ -227,6 +257,7 @@ private Q_SLOTS:
     void threeRowsOneAbandoned()
     {
         ReviewFixture f({completeClient(u"Zed"_s)});
+        f.reportsAsked = true;
         const ClientRecord ann = scannedClient(u"Ann"_s);
         const ClientRecord bob = scannedClient(u"Bob"_s);
         const ClientRecord cy =
@@ -257,7 +288,7 @@ private Q_SLOTS:
         script.then([](QWidget* grid) { press(grid, 0); });
         MessageBox::presetAnswers({MessageBox::No, MessageBox::No});
 
-        f.review(true);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -336,7 +367,7 @@ private Q_SLOTS:
             f.confirmed(script);
         MessageBox::presetAnswers({reviewAll ? MessageBox::Yes : MessageBox::No});
 
-        f.review(false);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -371,7 +402,7 @@ private Q_SLOTS:
         ModalScript script;
         f.confirmed(script);
 
-        f.review(false);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -379,6 +410,141 @@ private Q_SLOTS:
         QCOMPARE(f.rowsLeft(), QStringList());
         QCOMPARE(f.store.RecordCount, 2);
         QCOMPARE(recordOf(f.clientFile(), 2), bob.bytes());
+    }
+
+    // The reports printed are those the batch staging the rows asked for, whatever the setting is now; rows
+    // of an older program's staging table ask for none.
+    void printedAsTheRowsAsk_data()
+    {
+        QTest::addColumn<std::optional<bool>>("asked");
+        QTest::addColumn<bool>("settingNow");
+        QTest::addColumn<QList<QList<int>>>("printed");
+        QTest::newRow("asked, setting off by now (taken up after a restart)")
+            << std::optional(true) << false << QList<QList<int>>{{2, 3}};
+        QTest::newRow("not asked, setting on by now") << std::optional(false) << true << QList<QList<int>>();
+        QTest::newRow("older staging table") << std::optional<bool>() << true << QList<QList<int>>();
+    }
+
+    void printedAsTheRowsAsk()
+    {
+        QFETCH(std::optional<bool>, asked);
+        QFETCH(bool, settingNow);
+        ReviewFixture f({completeClient(u"Zed"_s)});
+        f.reportsAsked = asked;
+        f.stage(scannedClient(u"Ann"_s), 1);
+        f.stage(scannedClient(u"Bob"_s), 2);
+        ModalScript script;
+        f.confirmed(script);
+        f.confirmed(script);
+
+        f.review(settingNow);
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(f.store.RecordCount, 3);
+        QCOMPARE(f.rowsLeft(), QStringList());
+        QTEST(f.printed, "printed");
+    }
+
+    // A row noting that its client was being written when the program stopped: taken as finished when the
+    // client file holds the noted record (not even asked about as a kept row), else reviewed as any other.
+    void interruptedStore_data()
+    {
+        QTest::addColumn<QStringList>("onFile");
+        QTest::addColumn<QString>("timesEdited");
+        QTest::addColumn<QStringList>("reviewed");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("stored as noted") << QStringList{u"Zed"_s, u"Bob"_s} << u"1"_s << QStringList{u"Cy"_s}
+                                         << QStringList{u"Zed"_s, u"Bob"_s, u"Cy"_s};
+        QTest::newRow("noted record not in the client file")
+            << QStringList{u"Zed"_s} << u"0"_s << QStringList{u"Bob"_s, u"Cy"_s}
+            << QStringList{u"Zed"_s, u"Bob"_s, u"Cy"_s};
+        QTest::newRow("another client in the noted record")
+            << QStringList{u"Zed"_s, u"Ann"_s} << u"0"_s << QStringList{u"Bob"_s, u"Cy"_s}
+            << QStringList{u"Zed"_s, u"Ann"_s, u"Bob"_s, u"Cy"_s};
+    }
+
+    void interruptedStore()
+    {
+        QFETCH(QStringList, onFile);
+        QFETCH(QString, timesEdited);
+        QFETCH(QStringList, reviewed);
+        QList<ClientRecord> clients{completeClient(u"Zed"_s)};
+        for (const QString& name : onFile.mid(1))
+            clients.append(scannedClient(name));
+        ReviewFixture f(clients);
+        f.stage(scannedClient(u"Bob"_s), 1, timesEdited);
+        f.stage(scannedClient(u"Cy"_s), 2);
+        f.changeRow(u"Bob"_s,
+                    {{StoringRecordColumn, 2}, {StoringClientColumn, scannedClient(u"Bob"_s).bytes()}});
+        ModalScript script;
+        for (qsizetype i = 0; i < reviewed.size(); ++i)
+            f.confirmed(script);
+
+        f.review();
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(f.rowsLeft(), QStringList());
+        QStringList seen;
+        for (const SheetSeen& sheet : std::as_const(f.sheets))
+            seen.append(sheet.nameTyped.mid(u"Name typed: "_s.size()));
+        QCOMPARE(seen, reviewed);
+        QStringList stored;
+        const QByteArray file = f.clientFile();
+        for (int record = 1; record * ClientRecord::Size <= file.size(); ++record)
+            stored.append(ClientRecord::fromBytes(recordOf(file, record)).trimmed(Field::Name));
+        QTEST(stored, "stored");
+    }
+
+    // The row notes the record being written before the client file gets it; a note that cannot be written
+    // ends the review, and nothing is written.
+    void notedBeforeTheWrite()
+    {
+        ReviewFixture f({completeClient(u"Zed"_s)});
+        const ClientRecord ann = scannedClient(u"Ann"_s);
+        f.stage(ann, 1);
+        QVariant notedRecord;
+        QByteArray notedClient;
+        f.store.setFileCalls({{}, [&](int fd) {
+                                  Recordset rows;
+                                  if (f.scanned.openRecordset(u"ClientTable"_s, rows).ok()) {
+                                      notedRecord = rows.value(StoringRecordColumn);
+                                      notedClient = rows.value(StoringClientColumn).toByteArray();
+                                  }
+                                  return ::fsync(fd);
+                              }});
+        {
+            ModalScript script;
+            f.confirmed(script);
+            f.review();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(notedRecord.toInt(), 2);
+        QCOMPARE(notedClient, ann.bytes());
+        QCOMPARE(recordOf(f.clientFile(), 2), ann.bytes());
+
+        f.stage(scannedClient(u"Bob"_s), 2);
+        ModalScript failing;
+        failing.then([](QWidget* info) { press(info, 0); });
+        failing.then([](QWidget* court) { press(court, 0); });
+        failing.then([&f](QWidget* grid) {
+            QSqlQuery query(QSqlDatabase::database(f.scanned.connectionName(), false));
+            QVERIFY(query.exec(u"ALTER TABLE ClientTable DROP COLUMN StoringClient"_s));
+            press(grid, 0);
+        });
+        f.review();
+        QVERIFY(failing.finished());
+        QVERIFY(failing.unexpected().isEmpty());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.startsWith(u"Error 3000:"_s) && shown.first().text.endsWith(u" 3"_s),
+                 qPrintable(shown.first().text));
+        QCOMPARE(f.clientFile().size(), 2 * ClientRecord::Size);
+        QCOMPARE(f.store.RecordCount, 2);
+        QCOMPARE(f.rowsLeft(), QStringList{u"Bob 0 0"_s});
     }
 
     // The first row abandoned and deleted, then the rest of the review cancelled.
@@ -405,7 +571,7 @@ private Q_SLOTS:
         f.cancelledInInformation(script);
         MessageBox::presetAnswers({MessageBox::Yes, MessageBox::Yes});
 
-        f.review(true);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -420,6 +586,7 @@ private Q_SLOTS:
     void abandonedInResponses()
     {
         ReviewFixture f;
+        f.reportsAsked = true;
         const ClientRecord ann = scannedClient(u"Ann"_s);
         f.stage(ann, 1);
         f.stage(scannedClient(u"Bob"_s), 2);
@@ -433,7 +600,7 @@ private Q_SLOTS:
         });
         MessageBox::presetAnswers({MessageBox::No, MessageBox::No});
 
-        f.review(true);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -456,7 +623,7 @@ private Q_SLOTS:
         ModalScript script;
         f.confirmed(script);
 
-        f.review(false);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -479,7 +646,7 @@ private Q_SLOTS:
     void emptyTableAndClearing()
     {
         ReviewFixture f;
-        f.review(true);
+        f.review();
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().title, u"No Clients"_s);
