@@ -438,6 +438,11 @@ void ResponseGridForm::save()
         return;
     const ClientRecord before = m_store.current();
     m_store.current().set(Field::Answers, m_responses);
+    if (m_beforeWrite && !m_beforeWrite()) {
+        m_store.current() = before;
+        done(Rejected);
+        return;
+    }
     const StorageError error = m_store.SaveCurrentClient();
     if (error.ok()) {
         done(Accepted);

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QTableWidget;
 
@@ -26,7 +28,8 @@ class MenuChoices;
 // "Save" writes the answers into the client's record and the record to the client file, and the window
 // returns Accepted; when the file cannot be written the supervisor is told and the window stays open with
 // everything typed. "Cancel" returns Rejected and leaves the client as it was. Counting a new client and
-// dropping a cancelled one are left to the caller.
+// dropping a cancelled one are left to the caller, and so is what must be recorded before the write (see
+// setBeforeWrite).
 class ResponseGridForm : public QDialog
 {
     Q_OBJECT
@@ -43,6 +46,11 @@ public:
 
     // The answers as they stand in the window, question 1 first; empty when the questions could not be read.
     QString responses() const { return m_responses; }
+
+    // A step "Save" runs with the answers in the client's record, right before the record is written. When it
+    // returns false the record is not written and the window ends as "Cancel" does (the step tells the
+    // supervisor why).
+    void setBeforeWrite(std::function<bool()> step) { m_beforeWrite = std::move(step); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -75,6 +83,7 @@ private:
     HelpLine* m_msgPanel = nullptr;
     MenuChoices* m_menu = nullptr;
     bool m_activated = false;
+    std::function<bool()> m_beforeWrite;
 };
 
 } // namespace kvd

@@ -512,4 +512,28 @@ DbError Database::deleteAllRows(const QString& table)
     return {};
 }
 
+DbError Database::addMissingColumn(const QString& table, const QString& column, ColumnType type)
+{
+    QSqlDatabase db = openConnection(m_connection);
+    if (!m_open || !db.isValid())
+        return closedFailure();
+    const QString stored = storedTableName(table);
+    if (stored.isEmpty())
+        return DbError::make(DbError::Other, QStringLiteral("No table named '%1'.").arg(table));
+    QSqlQuery query(db);
+    if (!run(query, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {stored}))
+        return failure(query.lastError());
+    while (query.next()) {
+        if (query.value(0).toString().compare(column, Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    const QString typeName = type == ColumnType::Integer ? QStringLiteral("INTEGER")
+                             : type == ColumnType::Text  ? QStringLiteral("TEXT")
+                                                         : QStringLiteral("BLOB");
+    if (!query.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                        .arg(quotedName(stored), quotedName(column), typeName)))
+        return failure(query.lastError());
+    return {};
+}
+
 } // namespace kvd

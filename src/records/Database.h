@@ -122,6 +122,11 @@ public:
     // Removes every row of the table in one statement.
     DbError deleteAllRows(const QString& table);
 
+    // Adds a column to a table that lacks it (names matched case-insensitively); the rows already there hold
+    // null in it. Nothing happens when the table has the column. Recordsets opened before do not see it.
+    enum class ColumnType { Integer, Text, Blob };
+    DbError addMissingColumn(const QString& table, const QString& column, ColumnType type);
+
 private:
     QString storedTableName(const QString& table) const;
     DbError takeExclusiveLock();

@@ -66,7 +66,8 @@ class ScanBatchRun
 public:
     ScanBatchRun(QWidget* parent, const ScanBatchSetup& setup)
         : m_parent(parent), m_setup(setup), m_count(setup.settings.NumberInBatch),
-          m_staging(setup.scannedDb, setup.questionDb, setup.programFolder, setup.today)
+          m_staging(setup.scannedDb, setup.questionDb, setup.programFolder, setup.today,
+                    setup.settings.ScanPrint)
     {
     }
 

@@ -7,6 +7,7 @@
 #include "records/Database.h"
 #include "scanning/ScannedSheetWindow.h"
 #include "sheet/ScannedClient.h"
+#include "sheet/SheetStaging.h"
 #include "ui/MessageBox.h"
 
 #include <QDir>
@@ -46,12 +47,16 @@ private:
 
     // Goes on after a missing current row; any other failure is shown and ends the review.
     bool check(const DbError& error);
+    QVariant value(const QString& column);
     double number(const QString& column);
+    void settleStoringNotes();
     bool anyKeptRow();
-    void setOnRow(const QString& column, const QVariant& value);
+    void setOnRow(const QList<std::pair<QString, QVariant>>& values);
+    void setOnRow(const QString& column, const QVariant& value) { setOnRow({{column, value}}); }
     QList<std::pair<QString, QVariant>> currentRow();
     Outcome ReviewOneClient();
-    bool takeAnswers(QWidget* parent, const ClientRecord& scanned);
+    bool takeAnswers(QWidget* parent, const ClientRecord& scanned, bool reportAsked);
+    bool noteStoring();
     void actOnAbandoned(const QString& name, bool& cancelRest);
     void PrintFlaggedReports();
     void removeFinishedRows();
@@ -78,28 +83,50 @@ bool DataReview::check(const DbError& error)
     return false;
 }
 
-double DataReview::number(const QString& column)
+QVariant DataReview::value(const QString& column)
 {
     DbError error;
-    const QVariant value = m_rows.value(column, &error);
+    const QVariant stored = m_rows.value(column, &error);
     check(error);
-    return numericValue(value.toString());
+    return stored;
+}
+
+double DataReview::number(const QString& column)
+{
+    return numericValue(value(column).toString());
+}
+
+// The rows whose client a review was writing into the client file when the program stopped, before it could
+// mark them finished: a client the client file holds as noted is stored, and its row is finished now; a
+// note the client file does not bear out is dropped, and its row is reviewed as any other.
+void DataReview::settleStoringNotes()
+{
+    for (m_rows.moveFirst(); !m_rows.atEnd() && !m_failed; m_rows.moveNext()) {
+        const QVariant record = value(StoringRecordColumn);
+        if (record.isNull() || number(u"DeleteFlag"_s) == 1)
+            continue;
+        if (storedAsNoted(m_setup.store, record, value(StoringClientColumn)))
+            setOnRow(u"DeleteFlag"_s, 1);
+        else
+            setOnRow({{StoringRecordColumn, QVariant()}, {StoringClientColumn, QVariant()}});
+    }
 }
 
 bool DataReview::anyKeptRow()
 {
     for (m_rows.moveFirst(); !m_rows.atEnd() && !m_failed; m_rows.moveNext()) {
-        if (number(u"timeseditted"_s) == 1)
+        if (number(u"DeleteFlag"_s) != 1 && number(u"timeseditted"_s) == 1)
             return true;
     }
     return false;
 }
 
-void DataReview::setOnRow(const QString& column, const QVariant& value)
+void DataReview::setOnRow(const QList<std::pair<QString, QVariant>>& values)
 {
     if (!check(m_rows.edit()))
         return;
-    m_rows.setValue(column, value);
+    for (const auto& [column, value] : values)
+        m_rows.setValue(column, value);
     check(m_rows.update());
 }
 
@@ -117,7 +144,8 @@ QList<std::pair<QString, QVariant>> DataReview::currentRow()
 void DataReview::run()
 {
     m_reportPrintFlags.fill(false);
-    if (!check(m_setup.scannedDb.openRecordset(StagingTable, m_rows)))
+    if (!check(addReviewColumns(m_setup.scannedDb)) ||
+        !check(m_setup.scannedDb.openRecordset(StagingTable, m_rows)))
         return;
     m_rows.moveFirst();
     if (m_rows.atEnd()) {
@@ -125,6 +153,7 @@ void DataReview::run()
                          MessageBox::Information);
         return;
     }
+    settleStoringNotes();
     const bool kept = anyKeptRow();
     const bool all = kept && askYesNo(m_parent, u"Review Previous Data"_s,
                                       {u"Do you want to review ALL clients not yet reviewed?"_s,
@@ -132,7 +161,8 @@ void DataReview::run()
                                        u"Click NO to review only newly scanned clients."_s});
     for (m_rows.moveFirst(); !m_rows.atEnd() && !m_failed; m_rows.moveNext()) {
         // A finished row is met here only when the review that finished it was cut off before removing it
-        // (the program stopped): its client is in the client file already and must not be stored twice.
+        // (the program stopped), or its client was found stored as noted: its client is in the client file
+        // already and must not be stored twice.
         if (number(u"DeleteFlag"_s) == 1 || (!all && number(u"timeseditted"_s) == 1))
             continue;
         const QString name = m_rows.value(u"Name"_s).toString();
@@ -150,8 +180,7 @@ void DataReview::run()
     }
     if (m_failed)
         return;
-    if (m_setup.printReports)
-        PrintFlaggedReports();
+    PrintFlaggedReports();
     removeFinishedRows();
 }
 
@@ -189,6 +218,7 @@ DataReview::Outcome DataReview::ReviewOneClient()
     }
     const ClientRecord scanned = scannedClientRecord(currentRow());
     const int clientNumber = int(number(u"ClientNumber"_s));
+    const bool reportAsked = number(PrintReportColumn) == 1;
     if (m_failed)
         return Abandoned;
     const std::unique_ptr<ScannedSheetWindow> sheet = showSheet(scanned.trimmed(Field::Name), clientNumber);
@@ -196,21 +226,33 @@ DataReview::Outcome DataReview::ReviewOneClient()
     ClientEntryWorkflow workflow(store, EntryMode::ScanReview, m_setup.today);
     workflow.setScannedValues(scanned);
     const auto outcome =
-        workflow.run(m_parent, [&](QWidget* parent) { return takeAnswers(parent, scanned); });
+        workflow.run(m_parent, [&](QWidget* parent) { return takeAnswers(parent, scanned, reportAsked); });
     sheet->close();
     return outcome == ClientEntryWorkflow::Outcome::Stored ? Completed : Abandoned;
 }
 
-// The answers step: the sheet's answers go into the new client's slot, which is flagged for its report, and
-// the response grid shows them for checking; its Save writes the client.
-bool DataReview::takeAnswers(QWidget* parent, const ClientRecord& scanned)
+// The answers step: the sheet's answers go into the new client's slot, which is flagged for its report when
+// the row asks for one, and the response grid shows them for checking; its Save writes the client, once the
+// row notes what is being written.
+bool DataReview::takeAnswers(QWidget* parent, const ClientRecord& scanned, bool reportAsked)
 {
     ClientStore& store = m_setup.store;
     store.current().set(Field::Answers, scanned.get(Field::Answers));
-    if (store.CurrentRecord >= 1 && store.CurrentRecord <= ClientStore::MaxClients)
+    if (reportAsked && store.CurrentRecord >= 1 && store.CurrentRecord <= ClientStore::MaxClients)
         m_reportPrintFlags[size_t(store.CurrentRecord)] = true;
     ResponseGridForm grid(store, EntryMode::ScanReview, m_setup.questionDb, parent);
+    grid.setBeforeWrite([this] { return noteStoring(); });
     return grid.exec() == QDialog::Accepted;
+}
+
+// The client file and the staging table lie on different disks and cannot change in one step: the row first
+// notes the record about to be written, so that a review after a stop between the write and the marking of
+// the row finds the client stored (see settleStoringNotes). A note that cannot be written ends the review.
+bool DataReview::noteStoring()
+{
+    const ClientStore& store = m_setup.store;
+    setOnRow({{StoringRecordColumn, store.CurrentRecord}, {StoringClientColumn, store.current().bytes()}});
+    return !m_failed;
 }
 
 std::unique_ptr<ScannedSheetWindow> DataReview::showSheet(const QString& name, int clientNumber)
@@ -223,16 +265,16 @@ std::unique_ptr<ScannedSheetWindow> DataReview::showSheet(const QString& name, i
                     .arg(read.code())
                     .arg(read.detail);
     }
-    const QString path = QDir(m_setup.programFolder).filePath(u"scan-%1.bmp"_s.arg(clientNumber));
-    SheetCheck check;
-    if (m_layoutProblem.isEmpty()) {
-        check = checkSheetImage(path, m_layout);
-    } else {
-        QString ignored;
-        check.image = loadSheetImage(path, &ignored);
+    // Without the layout the sheet is still located, for its name area.
+    const QDir folder(m_setup.programFolder);
+    SheetCheck check = checkSheetImage(folder.filePath(preparedImageName(clientNumber)),
+                                       m_layoutProblem.isEmpty() ? m_layout : ScanItemTable());
+    const NameArea nameArea = sheetNameArea(folder.filePath(rawImageName(clientNumber)), check);
+    if (!m_layoutProblem.isEmpty()) {
+        check.items.clear();
         check.problem = m_layoutProblem;
     }
-    auto window = std::make_unique<ScannedSheetWindow>(name, check, m_parent);
+    auto window = std::make_unique<ScannedSheetWindow>(name, check, nameArea, m_parent);
     window->showBeside();
     return window;
 }

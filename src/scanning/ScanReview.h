@@ -28,17 +28,20 @@ struct ScanReviewSetup
     const Database& questionDb; // the response grid's question table and the ScanItem layout
     QString programFolder;      // where scan-N.bmp of the last batch lies
     QDate today;
-    bool printReports = false; // ScanPrint
-    // Prints the reports of these client-file slots, in this (ascending) order. Called only when printReports
-    // is on and some client's answers were taken into a slot.
+    // Not consulted any more: each staged row keeps the ScanPrint of the batch that staged it, so that a
+    // review taken up after a restart prints what the batch asked for, whatever the setting says by then.
+    bool printReports = false;
+    // Prints the reports of these client-file slots, in this (ascending) order. Called only when some client
+    // whose row asks for its report had its answers taken into a slot.
     std::function<void(const QList<int>& slots)> printSlots;
 };
 
 // Walks the staged rows: asks once whether rows kept from an abandoned review are to be reviewed too, reviews
 // each row in client information, court history and the response grid (with the sheet image beside them),
 // marks completed and deleted rows, keeps abandoned ones if asked, stops when the client file is full or the
-// supervisor cancels the rest, prints the reports of the reviewed slots when asked, and removes the finished
-// rows. A database failure shows "Error N:<text> 3" and ends the review.
+// supervisor cancels the rest, prints the reports of the reviewed slots whose rows ask for them, and removes
+// the finished rows. A client stored by a review that stopped before marking its row is not stored again. A
+// database failure shows "Error N:<text> 3" and ends the review.
 void ReviewScannedClients(QWidget* parent, const ScanReviewSetup& setup);
 
 } // namespace kvd

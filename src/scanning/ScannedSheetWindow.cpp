@@ -1,5 +1,6 @@
 #include "scanning/ScannedSheetWindow.h"
 
+#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -25,7 +26,8 @@ QImage outlined(const SheetCheck& check)
 
 } // namespace
 
-ScannedSheetWindow::ScannedSheetWindow(const QString& clientName, const SheetCheck& check, QWidget* parent)
+ScannedSheetWindow::ScannedSheetWindow(const QString& clientName, const SheetCheck& check,
+                                       const NameArea& nameArea, QWidget* parent)
     : QWidget(parent, Qt::Window), m_check(check)
 {
     setObjectName(u"frmScannedSheet"_s);
@@ -40,10 +42,46 @@ ScannedSheetWindow::ScannedSheetWindow(const QString& clientName, const SheetChe
     m_imgSheet->setAlignment(Qt::AlignCenter);
     m_imgSheet->setAccessibleName(u"Scanned answer sheet"_s);
 
+    m_names = buildNameRows(clientName.trimmed(), nameArea);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_names);
     layout->addWidget(m_lblCheck);
     layout->addWidget(m_imgSheet, 1);
     setAccessibleDescription(checkText());
+}
+
+// "Name typed: Pat Doe" over "Name on the sheet:" and the name area as cut from the sheet, at its own size
+// (the sheet's pixels are about the screen's); a line of text instead of the cut when there is none.
+QWidget* ScannedSheetWindow::buildNameRows(const QString& clientName, const NameArea& nameArea)
+{
+    auto* names = new QWidget(this);
+    auto* grid = new QGridLayout(names);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto* typed = new QLabel(u"Name typed: "_s + clientName, names);
+    typed->setObjectName(u"lblNameTyped"_s);
+    typed->setTextFormat(Qt::PlainText);
+    grid->addWidget(typed, 0, 0, 1, 2);
+    auto* onSheet = new QLabel(names);
+    onSheet->setObjectName(u"lblNameOnSheet"_s);
+    if (!nameArea.shown()) {
+        onSheet->setText(u"Name on the sheet: cannot be shown (%1)."_s.arg(nameArea.problem));
+        onSheet->setWordWrap(true);
+        grid->addWidget(onSheet, 1, 0, 1, 2);
+        return names;
+    }
+    onSheet->setText(u"Name on the sheet:"_s);
+    auto* image = new QLabel(names);
+    image->setObjectName(u"imgName"_s);
+    image->setPixmap(QPixmap::fromImage(nameArea.image));
+    image->setFrameStyle(QFrame::Box | QFrame::Plain);
+    image->setAccessibleName(u"Name on the sheet"_s);
+    image->setAccessibleDescription(
+        u"The name area of the scanned answer sheet, to compare with the name typed: "_s + clientName);
+    onSheet->setBuddy(image);
+    grid->addWidget(onSheet, 1, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(image, 1, 1, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    return names;
 }
 
 QString ScannedSheetWindow::checkText() const
@@ -72,7 +110,7 @@ void ScannedSheetWindow::fitToScreen()
     const QMargins margins = layout()->contentsMargins();
     int height = available.height() - titleBar - margins.top() - margins.bottom();
     int width = image.width() * height / image.height();
-    height -= m_lblCheck->heightForWidth(width) + layout()->spacing();
+    height -= m_names->sizeHint().height() + m_lblCheck->heightForWidth(width) + 2 * layout()->spacing();
     m_imgSheet->setPixmap(
         QPixmap::fromImage(image.scaledToHeight(std::max(height, 1), Qt::SmoothTransformation)));
     m_lblCheck->setMaximumWidth(std::max(m_imgSheet->pixmap().width(), 200));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sheet/DoubtfulItems.h"
+#include "sheet/NameArea.h"
 
 #include <QString>
 #include <QWidget>
@@ -10,14 +11,17 @@ class QLabel;
 namespace kvd {
 
 // "Scanned Answer Sheet - <name>": the prepared image of the sheet of the client under review, with the items
-// that read as blank or doubtful outlined, for the supervisor to compare with the entry windows. It asks
-// nothing: it stands beside the modal entry windows, at the right side of the screen, and is closed when the
-// client's review ends. When there is no image or no sheet in it, a line says so instead.
+// that read as blank or doubtful outlined, for the supervisor to compare with the entry windows. Above it the
+// name typed for the sheet stands over the name area cut from the sheet, so that a sheet given the wrong name
+// is seen at a glance. It asks nothing: it stands beside the modal entry windows, at the right side of the
+// screen, and is closed when the client's review ends. When there is no image, no sheet in it or no name area
+// to show, a line says so instead.
 class ScannedSheetWindow : public QWidget
 {
     Q_OBJECT
 public:
-    ScannedSheetWindow(const QString& clientName, const SheetCheck& check, QWidget* parent = nullptr);
+    ScannedSheetWindow(const QString& clientName, const SheetCheck& check, const NameArea& nameArea,
+                       QWidget* parent = nullptr);
 
     // The line above the image: the items to check, or why none can be shown. Also the window's accessible
     // description.
@@ -28,9 +32,11 @@ public:
     void showBeside();
 
 private:
+    QWidget* buildNameRows(const QString& clientName, const NameArea& nameArea);
     void fitToScreen();
 
     SheetCheck m_check;
+    QWidget* m_names = nullptr;
     QLabel* m_lblCheck = nullptr;
     QLabel* m_imgSheet = nullptr;
 };

@@ -216,6 +216,8 @@ SheetCheck checkSheetImage(const QString& path, const ScanItemTable& table)
         check.problem = u"The answer sheet cannot be located in %1: %2."_s.arg(fileName, sheet.statusText());
         return check;
     }
+    check.anchor = sheet.registration.anchor;
+    check.skew = sheet.registration.skew;
     check.items = doubtfulItems(sheet, table);
     return check;
 }

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -53,6 +54,8 @@ struct SheetCheck
     QImage image;    // null when the file cannot be read
     QString problem; // empty when the sheet was located
     QList<DoubtfulItem> items;
+    QPoint anchor;  // when located: the anchor box's top corner, in image coordinates
+    float skew = 0; // when located: the sheet's skew in degrees, as the reference box gives it
 
     bool located() const { return problem.isEmpty(); }
 };

@@ -1,5 +1,6 @@
 #include "sheet/ScannedClient.h"
 
+#include "records/ClientStore.h"
 #include "records/CourtValues.h"
 #include "records/Schema.h"
 
@@ -54,6 +55,28 @@ ClientRecord scannedClientRecord(const QList<std::pair<QString, QVariant>>& row)
         record.set(*field, text);
     }
     return record;
+}
+
+DbError addReviewColumns(Database& scannedDb)
+{
+    using Type = Database::ColumnType;
+    const std::pair<QLatin1StringView, Type> columns[] = {{PrintReportColumn, Type::Integer},
+                                                          {StoringRecordColumn, Type::Integer},
+                                                          {StoringClientColumn, Type::Blob}};
+    for (const auto& [column, type] : columns) {
+        if (const DbError error = scannedDb.addMissingColumn(u"ClientTable"_s, column, type); !error.ok())
+            return error;
+    }
+    return {};
+}
+
+bool storedAsNoted(const ClientStore& store, const QVariant& record, const QVariant& client)
+{
+    bool isNumber = false;
+    const int number = record.toInt(&isNumber);
+    if (record.isNull() || !isNumber || number < 1 || number > store.RecordCount)
+        return false;
+    return store.slot(number).bytes() == client.toByteArray();
 }
 
 } // namespace kvd

@@ -3,9 +3,11 @@
 // The ClientTable row a read sheet becomes, and the client that row stands for in the entry windows.
 
 #include "records/ClientRecord.h"
+#include "records/Database.h"
 #include "sheet/SheetReader.h"
 
 #include <QDate>
+#include <QLatin1StringView>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -13,6 +15,8 @@
 #include <utility>
 
 namespace kvd {
+
+class ClientStore;
 
 // Column name and value, in ClientTable's column order: DeleteFlag 0 and ClientNumber (numbers), then texts:
 // the name, the fields as read, the age at first arrest, the months (after the blank-column rule) and the
@@ -28,5 +32,21 @@ QList<std::pair<QString, QVariant>> clientTableValues(const SheetFields& fields,
 // not fit (102 months left to serve in a field of two): cut, it would be another number, so it is left
 // blank and the court history window asks the supervisor for it.
 ClientRecord scannedClientRecord(const QList<std::pair<QString, QVariant>>& row);
+
+// The columns ClientTable holds beyond the client's, for the review. A scndclnt.mdb of an older program gains
+// them when it is next written or reviewed; its rows then hold null in them, which reads as 0 and no note.
+// - PrintReport: 1 when the batch that staged the row was to print the reports of its clients after their
+//   review (ScanPrint at the time of the batch), else 0.
+// - StoringRecord, StoringClient: the note the review writes right before it writes the row's client into the
+//   client file: the record number and the record's 253 bytes. The row is marked finished after the write;
+//   a note found on a row not marked finished tells that the program stopped in between.
+inline constexpr QLatin1StringView PrintReportColumn{"PrintReport"};
+inline constexpr QLatin1StringView StoringRecordColumn{"StoringRecord"};
+inline constexpr QLatin1StringView StoringClientColumn{"StoringClient"};
+DbError addReviewColumns(Database& scannedDb);
+
+// True when the client of a storing note is in the client file as the store holds it: record `record` (one
+// that exists) has exactly the noted bytes. False for a row without a note.
+bool storedAsNoted(const ClientStore& store, const QVariant& record, const QVariant& client);
 
 } // namespace kvd

@@ -66,9 +66,9 @@ bool StagedSheet::batchFailed() const
 }
 
 SheetStaging::SheetStaging(Database& scannedDb, const Database& questionDb, QString programFolder,
-                           QDate today)
+                           QDate today, bool printReports)
     : m_scannedDb(scannedDb), m_questionDb(questionDb), m_programFolder(std::move(programFolder)),
-      m_today(today)
+      m_today(today), m_printReports(printReports)
 {
 }
 
@@ -137,15 +137,22 @@ bool SheetStaging::saveOrigins(StagedSheet& outcome)
     return true;
 }
 
-bool SheetStaging::addRow(StagedSheet& outcome, int sheet, const QString& name) const
+bool SheetStaging::addRow(StagedSheet& outcome, int sheet, const QString& name)
 {
+    DbError error;
+    if (!m_reviewColumnsAdded) {
+        error = addReviewColumns(m_scannedDb);
+        m_reviewColumnsAdded = error.ok();
+    }
     Recordset rows;
-    DbError error = m_scannedDb.openRecordset(u"ClientTable"_s, rows);
+    if (error.ok())
+        error = m_scannedDb.openRecordset(u"ClientTable"_s, rows);
     if (error.ok())
         error = rows.addNew();
     if (error.ok()) {
         for (const auto& [column, value] : clientTableValues(outcome.fields, sheet, name, m_today))
             rows.setValue(column, value);
+        rows.setValue(PrintReportColumn, m_printReports ? 1 : 0);
         error = rows.update();
     }
     if (error.ok())

@@ -46,11 +46,13 @@ struct StagedSheet
 
 // Stages the sheets of one batch. The ScanItem layout is read once, before the first sheet; the origins its
 // reading writes into the x and y columns are stored after the first sheet that was read (every later sheet
-// writes the same ones: they come from r and theta alone).
+// writes the same ones: they come from r and theta alone). Every row keeps whether the reports of the batch's
+// clients are to be printed after their review (ScanPrint), so that a review taken up later prints them too.
 class SheetStaging
 {
 public:
-    SheetStaging(Database& scannedDb, const Database& questionDb, QString programFolder, QDate today);
+    SheetStaging(Database& scannedDb, const Database& questionDb, QString programFolder, QDate today,
+                 bool printReports);
 
     DbError loadLayout();
     bool layoutLoaded() const { return m_layoutLoaded; }
@@ -62,15 +64,17 @@ public:
 private:
     bool saveImage(const QImage& image, const QString& fileName, StagedSheet& outcome) const;
     bool saveOrigins(StagedSheet& outcome);
-    bool addRow(StagedSheet& outcome, int sheet, const QString& name) const;
+    bool addRow(StagedSheet& outcome, int sheet, const QString& name);
 
     Database& m_scannedDb;
     const Database& m_questionDb;
     QString m_programFolder;
     QDate m_today;
+    bool m_printReports;
     ScanItemTable m_layout;
     bool m_layoutLoaded = false;
     bool m_originsSaved = false;
+    bool m_reviewColumnsAdded = false;
 };
 
 } // namespace kvd

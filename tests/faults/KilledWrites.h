@@ -35,6 +35,9 @@ inline QString stagedName(int run, int batch, int sheet)
     return QStringLiteral("R%1 B%2 S%3").arg(run).arg(batch).arg(sheet);
 }
 
+// The day the review writer reviews staged clients on.
+inline const QDate ReviewDay{2024, 5, 7};
+
 struct WriteLine
 {
     bool done = false; // "done", else "begin"

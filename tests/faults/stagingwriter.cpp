@@ -51,7 +51,7 @@ int main(int argc, char** argv)
         return fail("cannot open scndclnt.mdb", error.detail);
 
     for (int batch = 1; batch <= 1000; ++batch) {
-        kvd::SheetStaging staging(scanned, questions, program, kvdtest::StagingDay);
+        kvd::SheetStaging staging(scanned, questions, program, kvdtest::StagingDay, false);
         if (const kvd::DbError error = staging.loadLayout(); !error.ok())
             return fail("cannot read ScanItem", error.detail);
         for (int sheet = 1; sheet <= sheets.size(); ++sheet) {

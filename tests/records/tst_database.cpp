@@ -345,6 +345,29 @@ private Q_SLOTS:
         QCOMPARE(db.deleteAllRows(QStringLiteral("NoSuchTable")).kind, DbError::Other);
     }
 
+    // A column added to a table of an older program: its rows hold null there; adding it again changes
+    // nothing.
+    void addMissingColumnToOlderTable()
+    {
+        Database db(QStringLiteral("columns"));
+        QVERIFY(db.open(stagingDatabase({u"a"_s})).ok());
+        QVERIFY(db.addMissingColumn(u"clienttable"_s, u"Printed"_s, Database::ColumnType::Integer).ok());
+        QVERIFY(db.addMissingColumn(u"ClientTable"_s, u"PRINTED"_s, Database::ColumnType::Text).ok());
+        QVERIFY(db.addMissingColumn(u"ClientTable"_s, u"Note \"x\""_s, Database::ColumnType::Blob).ok());
+        Recordset rs;
+        QVERIFY(db.openRecordset(u"ClientTable"_s, rs).ok());
+        const QStringList added{u"Printed"_s, u"Note \"x\""_s};
+        QCOMPARE(rs.columns(), clientTableColumns() + added);
+        QVERIFY(rs.value(u"Printed"_s).isNull());
+        QCOMPARE(rs.value(u"Name"_s).toString(), u"a"_s);
+        QVERIFY(rs.edit().ok());
+        rs.setValue(u"Note \"x\""_s, QByteArray("\0\xff", 2));
+        QVERIFY(rs.update().ok());
+        QCOMPARE(rs.value(u"Note \"x\""_s).toByteArray(), QByteArray("\0\xff", 2));
+        QCOMPARE(db.addMissingColumn(u"NoSuchTable"_s, u"x"_s, Database::ColumnType::Text).kind,
+                 DbError::Other);
+    }
+
     // Names stored in a database are only ever used as quoted names: none of them can change a statement.
     void hostileNamesCannotChangeStatements_data()
     {

@@ -118,7 +118,7 @@ int main(int argc, char** argv)
         if (!scanned.deleteAllRows(u"ClientTable"_s).ok())
             qFatal("cannot empty ClientTable");
         // Each batch loads the layout and writes its origins once, as a real one does.
-        SheetStaging staging(scanned, questions, program.path(), QDate::currentDate());
+        SheetStaging staging(scanned, questions, program.path(), QDate::currentDate(), false);
         QElapsedTimer timer;
         timer.start();
         if (!staging.loadLayout().ok())

@@ -189,6 +189,8 @@ private Q_SLOTS:
     void namePromptCancelled();
     void readyToScan_data();
     void readyToScan();
+    void printChoiceKeptWithTheRows_data();
+    void printChoiceKeptWithTheRows();
     void pauseCancelled();
     void scanErrorSkipsTheSheet_data();
     void scanErrorSkipsTheSheet();
@@ -310,6 +312,39 @@ void TestScanBatch::namePromptCancelled()
     QCOMPARE(source.pages.size(), 1);
     QVERIFY(shownMessages().isEmpty());
     QVERIFY(program.rows().isEmpty());
+}
+
+// Every row keeps the batch's ScanPrint for a review taken up later; a scanned-client database of an older
+// program, without the column, gains it.
+void TestScanBatch::printChoiceKeptWithTheRows_data()
+{
+    QTest::addColumn<bool>("print");
+    QTest::newRow("reports to be printed") << true;
+    QTest::newRow("no reports") << false;
+}
+
+void TestScanBatch::printChoiceKeptWithTheRows()
+{
+    QFETCH(bool, print);
+    ProgramFolder program;
+    QString error;
+    QVERIFY2(program.create(&error), qPrintable(error));
+    QVERIFY(program.open());
+    FakeScannerSource source;
+    source.pages = {ScanResult::page(drawnSheet(1)), ScanResult::page(drawnSheet(2))};
+    ScanSettings settings;
+    settings.ScanPrint = print;
+
+    ModalScript script;
+    namesScript(script, {u"Ann"_s, u"Bob"_s});
+    QCOMPARE(program.run(source, 2, false, settings), ScanBatchOutcome::Finished);
+    QVERIFY(script.finished());
+    Recordset rows;
+    QVERIFY(program.scanned.openRecordset(u"ClientTable"_s, rows).ok());
+    QList<QVariant> kept;
+    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext())
+        kept.append(rows.value(PrintReportColumn));
+    QCOMPARE(kept, QList<QVariant>(2, print ? 1 : 0));
 }
 
 // Without the pause the batch starts with one "Ready to Scan" box ("s" for two sheets or more). A source

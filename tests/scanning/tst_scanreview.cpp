@@ -14,6 +14,7 @@
 #include "records/Schema.h"
 #include "scanning/ScanReview.h"
 #include "sheet/FilledSheet.h"
+#include "sheet/NameArea.h"
 #include "sheet/ScannedClient.h"
 #include "ui/MessageBox.h"
 
@@ -21,9 +22,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
+#include <unistd.h>
 
 using namespace kvd;
 using namespace kvdtest;
@@ -33,6 +40,13 @@ namespace {
 
 const QDate ScanDay(2026, 3, 2);
 const QDate Today(2026, 3, 9);
+
+// A pencil stroke on the name line of a straight sheet, in page pixels, and where the name area shows it.
+const QRect NameStroke(300, 66, 40, 8);
+QPoint strokeInNameArea()
+{
+    return NameStroke.center() - answerSheetLayout().anchor - nameAreaFromAnchor().topLeft();
+}
 
 // A client as the review leaves it in the client file, from a sheet that could carry every value.
 ClientRecord scannedClient(const QString& name, FieldValues changes = {})
@@ -51,6 +65,11 @@ struct SheetSeen
     QString text;
     QString description;
     bool atRightEdge = false;
+    QString nameTyped;
+    QString nameOnSheet;
+    QImage nameImage;      // null when the window shows none
+    QString nameImageName; // its accessible name
+    bool nameLabelled = false;
 };
 
 // The sheet window on screen while an entry window is open.
@@ -60,10 +79,21 @@ std::optional<SheetSeen> sheetWindow()
         if (window->objectName() != "frmScannedSheet"_L1 || !window->isVisible())
             continue;
         const QRect available = window->screen()->availableGeometry();
-        return SheetSeen{window->windowTitle(), window->findChild<QLabel*>(u"lblCheck"_s)->text(),
-                         window->accessibleDescription(),
-                         window->frameGeometry().right() == available.right() &&
-                             window->frameGeometry().height() <= available.height()};
+        SheetSeen seen;
+        seen.title = window->windowTitle();
+        seen.text = window->findChild<QLabel*>(u"lblCheck"_s)->text();
+        seen.description = window->accessibleDescription();
+        seen.atRightEdge = window->frameGeometry().right() == available.right() &&
+                           window->frameGeometry().height() <= available.height();
+        seen.nameTyped = window->findChild<QLabel*>(u"lblNameTyped"_s)->text();
+        const auto* onSheet = window->findChild<QLabel*>(u"lblNameOnSheet"_s);
+        seen.nameOnSheet = onSheet->text();
+        if (const auto* image = window->findChild<QLabel*>(u"imgName"_s)) {
+            seen.nameImage = image->isVisible() ? image->pixmap().toImage() : QImage();
+            seen.nameImageName = image->accessibleName();
+            seen.nameLabelled = onSheet->buddy() == image;
+        }
+        return seen;
     }
     return std::nullopt;
 }
@@ -76,6 +106,9 @@ struct ReviewFixture
     ClientStore store;
     QList<QList<int>> printed;
     QList<SheetSeen> sheets;
+    // Whether the batch staging the rows was to print their reports; none for a staging table of an older
+    // program, without the review's columns.
+    std::optional<bool> reportsAsked = false;
 
     explicit ReviewFixture(const QList<ClientRecord>& onFile = {})
     {
@@ -99,6 +132,8 @@ struct ReviewFixture
     // Stages the row the batch writes for this client's sheet.
     void stage(const ClientRecord& client, int clientNumber, const QString& timesEdited = u"0"_s)
     {
+        if (reportsAsked)
+            QVERIFY(addReviewColumns(scanned).ok());
         Recordset rows;
         QVERIFY(scanned.openRecordset(u"ClientTable"_s, rows).ok());
         QVERIFY(rows.addNew().ok());
@@ -106,17 +141,42 @@ struct ReviewFixture
              clientTableValues(sheetFieldsFor(client), clientNumber, client.trimmed(Field::Name), ScanDay))
             rows.setValue(column, value);
         rows.setValue(u"timeseditted"_s, timesEdited);
+        if (reportsAsked)
+            rows.setValue(PrintReportColumn, *reportsAsked ? 1 : 0);
         QVERIFY(rows.update().ok());
     }
 
-    // The prepared image the batch keeps of this client's sheet, with some bubbles marked differently.
+    // Sets columns of the staged row of this name.
+    void changeRow(const QString& name, const QList<std::pair<QString, QVariant>>& values)
+    {
+        Recordset rows;
+        QVERIFY(scanned.openRecordset(u"ClientTable"_s, rows).ok());
+        for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
+            if (rows.value(u"Name"_s).toString() != name)
+                continue;
+            QVERIFY(rows.edit().ok());
+            for (const auto& [column, value] : values)
+                rows.setValue(column, value);
+            QVERIFY(rows.update().ok());
+            return;
+        }
+        QFAIL(qPrintable(u"no row of "_s + name));
+    }
+
+    // The prepared image the batch keeps of this client's sheet, with some bubbles marked differently; with
+    // the image as scanned too, on whose name line a pencil stroke is written, if asked.
     void saveSheet(int clientNumber, const ClientRecord& client,
-                   const QList<std::pair<int, QList<int>>>& changes)
+                   const QList<std::pair<int, QList<int>>>& changes, bool nameWritten = false)
     {
         SheetMarks marks = marksFor(answerSheetLayout(), sheetFieldsFor(client));
         for (const auto& [row, bubbles] : changes)
             marks[row - 1] = bubbles;
-        const QImage image = PrepareScanBitmap(renderFilledSheet(answerSheetLayout(), marks)).image();
+        QImage acquired = renderFilledSheet(answerSheetLayout(), marks);
+        if (nameWritten) {
+            QPainter(&acquired).fillRect(NameStroke, QColor(90, 90, 90));
+            QVERIFY(withPalette(acquired).save(programFile(u"raw-%1.bmp"_s.arg(clientNumber)), "BMP"));
+        }
+        const QImage image = PrepareScanBitmap(acquired).image();
         QVERIFY(image.save(programFile(u"scan-%1.bmp"_s.arg(clientNumber)), "BMP"));
     }
 
@@ -134,10 +194,11 @@ struct ReviewFixture
         return left;
     }
 
-    void review(bool printReports)
+    // settingNow: ScanPrint as the program holds it at the time of the review.
+    void review(bool settingNow = false)
     {
         ScanReviewSetup setup{
-            store, scanned, questions, root.path(), Today, printReports, [this](const QList<int>& slots) {
+            store, scanned, questions, root.path(), Today, settingNow, [this](const QList<int>& slots) {
                 printed.append(slots);
             }};
         ReviewScannedClients(nullptr, setup);
@@ -196,6 +257,7 @@ private Q_SLOTS:
     void threeRowsOneAbandoned()
     {
         ReviewFixture f({completeClient(u"Zed"_s)});
+        f.reportsAsked = true;
         const ClientRecord ann = scannedClient(u"Ann"_s);
         const ClientRecord bob = scannedClient(u"Bob"_s);
         const ClientRecord cy =
@@ -203,7 +265,7 @@ private Q_SLOTS:
         f.stage(ann, 1);
         f.stage(bob, 2);
         f.stage(cy, 3);
-        f.saveSheet(1, ann, {{12, {}}, {39 + 39, {0, 1}}});
+        f.saveSheet(1, ann, {{12, {}}, {39 + 39, {0, 1}}}, true);
         f.saveSheet(2, bob, {});
         // no image of sheet 3
 
@@ -226,7 +288,7 @@ private Q_SLOTS:
         script.then([](QWidget* grid) { press(grid, 0); });
         MessageBox::presetAnswers({MessageBox::No, MessageBox::No});
 
-        f.review(true);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -267,6 +329,23 @@ private Q_SLOTS:
         QVERIFY2(f.sheets.at(2).text.startsWith(u"The scanned image scan-3.bmp cannot be shown: "_s),
                  qPrintable(f.sheets.at(2).text));
         QVERIFY(!sheetWindow());
+
+        // The typed name over the name area of the client's own sheet: Ann's from the image as scanned, with
+        // her pencil stroke in grey; Bob's from the black and white one, without a stroke; none for Cy.
+        QCOMPARE(f.sheets.at(0).nameTyped, u"Name typed: Ann"_s);
+        QCOMPARE(f.sheets.at(0).nameOnSheet, u"Name on the sheet:"_s);
+        QCOMPARE(f.sheets.at(0).nameImage.size(), nameAreaFromAnchor().size());
+        QCOMPARE(f.sheets.at(0).nameImageName, u"Name on the sheet"_s);
+        QVERIFY(f.sheets.at(0).nameLabelled);
+        const int annStroke = qGray(f.sheets.at(0).nameImage.pixel(strokeInNameArea()));
+        QVERIFY2(annStroke > 30 && annStroke < 150, qPrintable(QString::number(annStroke)));
+        QCOMPARE(f.sheets.at(1).nameTyped, u"Name typed: Bob"_s);
+        QCOMPARE(f.sheets.at(1).nameImage.size(), nameAreaFromAnchor().size());
+        QCOMPARE(qGray(f.sheets.at(1).nameImage.pixel(strokeInNameArea())), 255);
+        QCOMPARE(f.sheets.at(2).nameTyped, u"Name typed: Cy"_s);
+        QCOMPARE(f.sheets.at(2).nameOnSheet,
+                 u"Name on the sheet: cannot be shown (the scanned image cannot be read)."_s);
+        QVERIFY(f.sheets.at(2).nameImage.isNull());
     }
 
     // A row kept by an earlier review: the scope question decides whether it is offered again.
@@ -288,7 +367,7 @@ private Q_SLOTS:
             f.confirmed(script);
         MessageBox::presetAnswers({reviewAll ? MessageBox::Yes : MessageBox::No});
 
-        f.review(false);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -323,7 +402,7 @@ private Q_SLOTS:
         ModalScript script;
         f.confirmed(script);
 
-        f.review(false);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -331,6 +410,141 @@ private Q_SLOTS:
         QCOMPARE(f.rowsLeft(), QStringList());
         QCOMPARE(f.store.RecordCount, 2);
         QCOMPARE(recordOf(f.clientFile(), 2), bob.bytes());
+    }
+
+    // The reports printed are those the batch staging the rows asked for, whatever the setting is now; rows
+    // of an older program's staging table ask for none.
+    void printedAsTheRowsAsk_data()
+    {
+        QTest::addColumn<std::optional<bool>>("asked");
+        QTest::addColumn<bool>("settingNow");
+        QTest::addColumn<QList<QList<int>>>("printed");
+        QTest::newRow("asked, setting off by now (taken up after a restart)")
+            << std::optional(true) << false << QList<QList<int>>{{2, 3}};
+        QTest::newRow("not asked, setting on by now") << std::optional(false) << true << QList<QList<int>>();
+        QTest::newRow("older staging table") << std::optional<bool>() << true << QList<QList<int>>();
+    }
+
+    void printedAsTheRowsAsk()
+    {
+        QFETCH(std::optional<bool>, asked);
+        QFETCH(bool, settingNow);
+        ReviewFixture f({completeClient(u"Zed"_s)});
+        f.reportsAsked = asked;
+        f.stage(scannedClient(u"Ann"_s), 1);
+        f.stage(scannedClient(u"Bob"_s), 2);
+        ModalScript script;
+        f.confirmed(script);
+        f.confirmed(script);
+
+        f.review(settingNow);
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(f.store.RecordCount, 3);
+        QCOMPARE(f.rowsLeft(), QStringList());
+        QTEST(f.printed, "printed");
+    }
+
+    // A row noting that its client was being written when the program stopped: taken as finished when the
+    // client file holds the noted record (not even asked about as a kept row), else reviewed as any other.
+    void interruptedStore_data()
+    {
+        QTest::addColumn<QStringList>("onFile");
+        QTest::addColumn<QString>("timesEdited");
+        QTest::addColumn<QStringList>("reviewed");
+        QTest::addColumn<QStringList>("stored");
+        QTest::newRow("stored as noted") << QStringList{u"Zed"_s, u"Bob"_s} << u"1"_s << QStringList{u"Cy"_s}
+                                         << QStringList{u"Zed"_s, u"Bob"_s, u"Cy"_s};
+        QTest::newRow("noted record not in the client file")
+            << QStringList{u"Zed"_s} << u"0"_s << QStringList{u"Bob"_s, u"Cy"_s}
+            << QStringList{u"Zed"_s, u"Bob"_s, u"Cy"_s};
+        QTest::newRow("another client in the noted record")
+            << QStringList{u"Zed"_s, u"Ann"_s} << u"0"_s << QStringList{u"Bob"_s, u"Cy"_s}
+            << QStringList{u"Zed"_s, u"Ann"_s, u"Bob"_s, u"Cy"_s};
+    }
+
+    void interruptedStore()
+    {
+        QFETCH(QStringList, onFile);
+        QFETCH(QString, timesEdited);
+        QFETCH(QStringList, reviewed);
+        QList<ClientRecord> clients{completeClient(u"Zed"_s)};
+        for (const QString& name : onFile.mid(1))
+            clients.append(scannedClient(name));
+        ReviewFixture f(clients);
+        f.stage(scannedClient(u"Bob"_s), 1, timesEdited);
+        f.stage(scannedClient(u"Cy"_s), 2);
+        f.changeRow(u"Bob"_s,
+                    {{StoringRecordColumn, 2}, {StoringClientColumn, scannedClient(u"Bob"_s).bytes()}});
+        ModalScript script;
+        for (qsizetype i = 0; i < reviewed.size(); ++i)
+            f.confirmed(script);
+
+        f.review();
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QVERIFY(MessageBox::takeShown().isEmpty());
+        QCOMPARE(f.rowsLeft(), QStringList());
+        QStringList seen;
+        for (const SheetSeen& sheet : std::as_const(f.sheets))
+            seen.append(sheet.nameTyped.mid(u"Name typed: "_s.size()));
+        QCOMPARE(seen, reviewed);
+        QStringList stored;
+        const QByteArray file = f.clientFile();
+        for (int record = 1; record * ClientRecord::Size <= file.size(); ++record)
+            stored.append(ClientRecord::fromBytes(recordOf(file, record)).trimmed(Field::Name));
+        QTEST(stored, "stored");
+    }
+
+    // The row notes the record being written before the client file gets it; a note that cannot be written
+    // ends the review, and nothing is written.
+    void notedBeforeTheWrite()
+    {
+        ReviewFixture f({completeClient(u"Zed"_s)});
+        const ClientRecord ann = scannedClient(u"Ann"_s);
+        f.stage(ann, 1);
+        QVariant notedRecord;
+        QByteArray notedClient;
+        f.store.setFileCalls({{}, [&](int fd) {
+                                  Recordset rows;
+                                  if (f.scanned.openRecordset(u"ClientTable"_s, rows).ok()) {
+                                      notedRecord = rows.value(StoringRecordColumn);
+                                      notedClient = rows.value(StoringClientColumn).toByteArray();
+                                  }
+                                  return ::fsync(fd);
+                              }});
+        {
+            ModalScript script;
+            f.confirmed(script);
+            f.review();
+            QVERIFY(script.finished());
+        }
+        QCOMPARE(notedRecord.toInt(), 2);
+        QCOMPARE(notedClient, ann.bytes());
+        QCOMPARE(recordOf(f.clientFile(), 2), ann.bytes());
+
+        f.stage(scannedClient(u"Bob"_s), 2);
+        ModalScript failing;
+        failing.then([](QWidget* info) { press(info, 0); });
+        failing.then([](QWidget* court) { press(court, 0); });
+        failing.then([&f](QWidget* grid) {
+            QSqlQuery query(QSqlDatabase::database(f.scanned.connectionName(), false));
+            QVERIFY(query.exec(u"ALTER TABLE ClientTable DROP COLUMN StoringClient"_s));
+            press(grid, 0);
+        });
+        f.review();
+        QVERIFY(failing.finished());
+        QVERIFY(failing.unexpected().isEmpty());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.startsWith(u"Error 3000:"_s) && shown.first().text.endsWith(u" 3"_s),
+                 qPrintable(shown.first().text));
+        QCOMPARE(f.clientFile().size(), 2 * ClientRecord::Size);
+        QCOMPARE(f.store.RecordCount, 2);
+        QCOMPARE(f.rowsLeft(), QStringList{u"Bob 0 0"_s});
     }
 
     // The first row abandoned and deleted, then the rest of the review cancelled.
@@ -357,7 +571,7 @@ private Q_SLOTS:
         f.cancelledInInformation(script);
         MessageBox::presetAnswers({MessageBox::Yes, MessageBox::Yes});
 
-        f.review(true);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -372,6 +586,7 @@ private Q_SLOTS:
     void abandonedInResponses()
     {
         ReviewFixture f;
+        f.reportsAsked = true;
         const ClientRecord ann = scannedClient(u"Ann"_s);
         f.stage(ann, 1);
         f.stage(scannedClient(u"Bob"_s), 2);
@@ -385,7 +600,7 @@ private Q_SLOTS:
         });
         MessageBox::presetAnswers({MessageBox::No, MessageBox::No});
 
-        f.review(true);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -408,7 +623,7 @@ private Q_SLOTS:
         ModalScript script;
         f.confirmed(script);
 
-        f.review(false);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -431,7 +646,7 @@ private Q_SLOTS:
     void emptyTableAndClearing()
     {
         ReviewFixture f;
-        f.review(true);
+        f.review();
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().title, u"No Clients"_s);

@@ -90,7 +90,7 @@ ScanReadout readScan(const QByteArray& file, kvd::ScanItemTable& table)
         out.refusal = faults.join(u"; "_s);
     } else {
         out.values = sheetRowValues(result.reading.fields);
-        out.flagged = flaggedRows(kvd::doubtfulItems(result.bitmap, result.reference.theta, table));
+        out.flagged = flaggedRows(kvd::doubtfulItems(result, table));
     }
     out.readMs = elapsedMs(timer);
     return out;
