@@ -1,5 +1,7 @@
 #include "sheet/BoxSearch.h"
 
+#include "sheet/BoxCorner.h"
+#include "sheet/PixelShape.h"
 #include "sheet/SheetGeometry.h"
 
 #include <algorithm>
@@ -13,67 +15,61 @@ namespace {
 constexpr int MaxSide = 80;
 constexpr int MinSide = 6;
 constexpr int MinArea = 36;
-constexpr int CoreSide = 4;
-// A blot filling less of its bounding square than this is a box turned 45 degrees, more a square one.
+// How much taller than wide (or wider than tall) a box may be.
+constexpr double MostStretched = 1.6;
+// A blot around a box (the box with pencil strokes touching it) is followed this far beyond the window and
+// up to this many pixels.
+constexpr int BlotReach = 120;
+constexpr size_t MostBlotPixels = 30000;
+// A box filling less of its bounding square than this is a box turned 45 degrees, more a square one.
 constexpr double SquareFill = 0.75;
 // How far (in pixels, either way) the first black pixel of a box may lie from its measured corner and still
 // stand for it: a pixel of a clean box always does.
 constexpr double FirstPixelTolerance = 1.5;
+// How far (in pixels) the measured corner may lie outside the box's bounds where it should be.
+constexpr double CornerSlack = 2.5;
 
-// The black pixels connected to a seed (8 neighbours), within a region of the bitmap.
+enum Side { Left = 1, Top = 2, Right = 4, Bottom = 8 };
+
+QRect imageRect(const ScanBitmap& bitmap)
+{
+    return QRect(-bitmap.origin(), QSize(bitmap.width(), bitmap.height()));
+}
+
+// The black pixels connected to seeds (8 neighbours) within a region of the bitmap, each pixel taken once.
 class Blots
 {
 public:
-    Blots(const ScanBitmap& bitmap, const QRect& region) : m_bitmap(bitmap), m_region(region)
+    Blots(const ScanBitmap& bitmap, const QRect& region)
+        : m_bitmap(bitmap), m_region(region), m_taken(size_t(region.width()) * size_t(region.height()), false)
     {
-        m_owner.assign(size_t(region.width()) * size_t(region.height()), 0);
     }
 
-    bool seen(QPoint p) const { return m_owner[index(p)] != 0; }
-    bool inBlot(QPoint p, int id) const { return m_region.contains(p) && m_owner[index(p)] == id; }
+    bool taken(QPoint p) const { return m_taken[index(p)]; }
 
-    struct Blot
+    // The blot of the seed, as far as it lies in the region and up to a size no box reaches.
+    PixelShape fill(QPoint seed)
     {
-        int id = 0;
         std::vector<QPoint> pixels;
-        QRect bounds;
-        bool cut = false;   // it reaches the edge of the region, or is larger than a box
-        int imageSides = 0; // the sides of the image it touches, one bit each
-    };
-
-    Blot fill(QPoint seed)
-    {
-        Blot blot;
-        blot.id = ++m_lastId;
         std::vector<QPoint> stack{seed};
-        m_owner[index(seed)] = blot.id;
-        const QRect image = imageRect();
-        while (!stack.empty()) {
+        m_taken[index(seed)] = true;
+        while (!stack.empty() && pixels.size() <= MostBlotPixels) {
             const QPoint p = stack.back();
             stack.pop_back();
-            blot.pixels.push_back(p);
-            blot.bounds |= QRect(p, QSize(1, 1));
-            blot.imageSides |= (p.x() <= image.left() ? 1 : 0) | (p.y() <= image.top() ? 2 : 0) |
-                               (p.x() >= image.right() ? 4 : 0) | (p.y() >= image.bottom() ? 8 : 0);
-            if (blot.pixels.size() > size_t(MaxSide) * MaxSide) {
-                blot.cut = true;
-                break;
-            }
+            pixels.push_back(p);
             for (int dy = -1; dy <= 1; ++dy) {
                 for (int dx = -1; dx <= 1; ++dx) {
                     const QPoint q = p + QPoint(dx, dy);
                     if (m_bitmap.pixel(q.x(), q.y()) != ScanBitmap::Black)
                         continue;
-                    if (!m_region.contains(q)) {
-                        blot.cut = true;
-                    } else if (m_owner[index(q)] == 0) {
-                        m_owner[index(q)] = blot.id;
+                    if (m_region.contains(q) && !m_taken[index(q)]) {
+                        m_taken[index(q)] = true;
                         stack.push_back(q);
                     }
                 }
             }
         }
-        return blot;
+        return PixelShape(std::move(pixels));
     }
 
 private:
@@ -81,26 +77,17 @@ private:
     {
         return size_t(p.y() - m_region.top()) * size_t(m_region.width()) + size_t(p.x() - m_region.left());
     }
-    QRect imageRect() const { return QRect(-m_bitmap.origin(), QSize(m_bitmap.width(), m_bitmap.height())); }
 
     const ScanBitmap& m_bitmap;
     QRect m_region;
-    std::vector<int> m_owner;
-    int m_lastId = 0;
+    std::vector<bool> m_taken;
 };
 
-bool hasCore(const Blots& blots, const Blots::Blot& blot)
+int sidesTouched(const PixelShape& shape, const QRect& image)
 {
-    for (const QPoint& p : blot.pixels) {
-        bool solid = true;
-        for (int j = 0; j < CoreSide && solid; ++j) {
-            for (int i = 0; i < CoreSide && solid; ++i)
-                solid = blots.inBlot(p + QPoint(i, j), blot.id);
-        }
-        if (solid)
-            return true;
-    }
-    return false;
+    const QRect& b = shape.bounds();
+    return (b.left() <= image.left() ? Left : 0) | (b.top() <= image.top() ? Top : 0) |
+           (b.right() >= image.right() ? Right : 0) | (b.bottom() >= image.bottom() ? Bottom : 0);
 }
 
 bool lessRowByRow(QPoint a, QPoint b)
@@ -108,7 +95,7 @@ bool lessRowByRow(QPoint a, QPoint b)
     return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x();
 }
 
-// The first pixel of the blot in the window, row by row, whose box cell passes the box test.
+// The first pixel of the box in the window, row by row, whose box cell passes the box test.
 std::optional<QPoint> firstPixel(const ScanBitmap& bitmap, std::vector<QPoint> pixels, const QRect& window)
 {
     std::sort(pixels.begin(), pixels.end(), lessRowByRow);
@@ -119,254 +106,55 @@ std::optional<QPoint> firstPixel(const ScanBitmap& bitmap, std::vector<QPoint> p
     return std::nullopt;
 }
 
-// A straight line u = a + b v fitted through points by least squares.
-struct Line
+bool boxSized(const QRect& b, int area)
 {
-    double a = 0;
-    double b = 0;
-    bool ok = false;
-};
-
-Line fitLine(const std::vector<std::pair<double, double>>& vu)
-{
-    Line line;
-    const double n = double(vu.size());
-    if (vu.size() < 2)
-        return line;
-    double sv = 0, su = 0, svv = 0, svu = 0;
-    for (const auto& [v, u] : vu) {
-        sv += v;
-        su += u;
-        svv += v * v;
-        svu += v * u;
-    }
-    const double d = n * svv - sv * sv;
-    if (std::abs(d) < 1e-9)
-        return line;
-    line.b = (n * svu - sv * su) / d;
-    line.a = (su - line.b * sv) / n;
-    line.ok = true;
-    return line;
+    const double stretch = double(std::max(b.width(), b.height())) / std::min(b.width(), b.height());
+    return area >= MinArea && b.width() >= MinSide && b.height() >= MinSide && b.width() <= MaxSide &&
+           b.height() <= MaxSide && stretch <= MostStretched;
 }
 
-// Where the darkness along a line of pixels, from `from` one pixel at a time in `step`, first reaches
-// `level`, between the centres of the pixels on either side: how far from `from`'s centre.
-std::optional<double> crossing(const ScanBitmap& bitmap, QPoint from, QPoint step, int count, double level)
+// Where the corner should lie for the box's shape: at the top row of a turned box, away from its sides; at
+// the top-left of a square one.
+bool cornerInPlace(QPointF corner, const QRect& b, bool turned)
 {
-    double previous = bitmap.darkness(from.x(), from.y());
-    if (previous >= level)
-        return std::nullopt;
-    for (int i = 1; i <= count; ++i) {
-        const QPoint p = from + step * i;
-        const double d = bitmap.darkness(p.x(), p.y());
-        if (d >= level)
-            return i - 1 + (level - previous) / (d - previous);
-        previous = d;
-    }
-    return std::nullopt;
+    const double top = b.top();
+    const double left = b.left();
+    if (std::abs(corner.y() - top) > CornerSlack)
+        return false;
+    if (turned)
+        return corner.x() >= left + b.width() / 4.0 && corner.x() <= left + 3 * b.width() / 4.0;
+    return std::abs(corner.x() - left) <= CornerSlack + b.width() / 10.0;
 }
 
-// The edges of a box, each where its darkness is halfway between the paper and the box's inside: per row
-// its left and right edge, per column its top edge. Pixel (x, y) covers x to x + 1 and y to y + 1.
-struct Edges
+std::optional<FoundBox> asBox(const ScanBitmap& bitmap, const PixelShape& part, const QRect& window)
 {
-    std::vector<std::optional<double>> left, right, top;
-};
-
-constexpr int EdgeReach = 3;
-
-Edges edgesOf(const ScanBitmap& bitmap, const Blots::Blot& blot, double level)
-{
-    const QRect& b = blot.bounds;
-    std::vector<int> first(size_t(b.height()), b.right() + 1), last(size_t(b.height()), b.left()),
-        top(size_t(b.width()), b.bottom() + 1);
-    for (const QPoint& p : blot.pixels) {
-        const size_t row = size_t(p.y() - b.top());
-        const size_t column = size_t(p.x() - b.left());
-        first[row] = std::min(first[row], p.x());
-        last[row] = std::max(last[row], p.x());
-        top[column] = std::min(top[column], p.y());
-    }
-    // An edge cut off by the side of the image is not the box's.
-    const QRect image(-bitmap.origin(), QSize(bitmap.width(), bitmap.height()));
-    Edges edges;
-    const int span = 2 * EdgeReach;
-    for (int row = 0; row < b.height(); ++row) {
-        const int y = b.top() + row;
-        const int l = first[size_t(row)];
-        const int r = last[size_t(row)];
-        const std::optional<double> left =
-            l > image.left() ? crossing(bitmap, QPoint(l - EdgeReach, y), QPoint(1, 0), span, level)
-                             : std::nullopt;
-        const std::optional<double> right =
-            r < image.right() ? crossing(bitmap, QPoint(r + EdgeReach, y), QPoint(-1, 0), span, level)
-                              : std::nullopt;
-        edges.left.push_back(left ? std::optional(l - EdgeReach + 0.5 + *left) : std::nullopt);
-        edges.right.push_back(right ? std::optional(r + EdgeReach + 0.5 - *right) : std::nullopt);
-    }
-    for (int column = 0; column < b.width(); ++column) {
-        const int x = b.left() + column;
-        const int t = top[size_t(column)];
-        const std::optional<double> down =
-            t > image.top() ? crossing(bitmap, QPoint(x, t - EdgeReach), QPoint(0, 1), span, level)
-                            : std::nullopt;
-        edges.top.push_back(down ? std::optional(t - EdgeReach + 0.5 + *down) : std::nullopt);
-    }
-    return edges;
-}
-
-void addPoint(std::vector<std::pair<double, double>>& points, double v, const std::optional<double>& u)
-{
-    if (u)
-        points.emplace_back(v, *u);
-}
-
-// A line through the points with the slope given (u = a + slope v).
-Line lineWithSlope(const std::vector<std::pair<double, double>>& vu, double slope)
-{
-    Line line;
-    if (vu.empty())
-        return line;
-    double sum = 0;
-    for (const auto& [v, u] : vu)
-        sum += u - slope * v;
-    line.a = sum / double(vu.size());
-    line.b = slope;
-    line.ok = true;
-    return line;
-}
-
-// Two edges of a box that meet at a right angle, each fitted on its own where it is long enough; an edge
-// cut short by the side of the image takes the slope at a right angle to the other. `crossed(b)` is the
-// slope of the second edge at a right angle to a first of slope b.
-constexpr size_t EnoughPoints = 4;
-
-template <typename Crossed>
-bool fitCorner(const std::vector<std::pair<double, double>>& first,
-               const std::vector<std::pair<double, double>>& second, Crossed crossed, Line& one, Line& two)
-{
-    one = fitLine(first);
-    two = fitLine(second);
-    const bool firstWhole = one.ok && first.size() >= EnoughPoints;
-    const bool secondWhole = two.ok && second.size() >= EnoughPoints;
-    if (firstWhole && secondWhole)
-        return true;
-    if (firstWhole) {
-        two = lineWithSlope(second, crossed(one.b));
-        return two.ok;
-    }
-    if (secondWhole) {
-        one = lineWithSlope(first, crossed(two.b));
-        return one.ok;
-    }
-    return false;
-}
-
-// The top corner of a box turned 45 degrees: where its two upper edges meet.
-std::optional<QPointF> diamondCorner(const Blots::Blot& blot, const Edges& edges)
-{
-    const QRect& b = blot.bounds;
-    const int half = b.height() / 2;
-    const int skip = std::max(1, half / 6);
-    std::vector<std::pair<double, double>> leftEdge, rightEdge;
-    for (int row = skip; row <= half - skip; ++row) {
-        const double y = b.top() + row + 0.5;
-        addPoint(leftEdge, y, edges.left[size_t(row)]);
-        addPoint(rightEdge, y, edges.right[size_t(row)]);
-    }
-    // Both edges as x = a + b y; at a right angle, b1 b2 = -1.
-    Line l;
-    Line r;
-    if (!fitCorner(
-            leftEdge, rightEdge, [](double slope) { return -1 / slope; }, l, r) ||
-        std::abs(l.b - r.b) < 0.5)
-        return std::nullopt;
-    const double y = (r.a - l.a) / (l.b - r.b);
-    return QPointF(l.a + l.b * y, y);
-}
-
-// The top-left corner of a square box: where its top and left edges meet.
-std::optional<QPointF> squareCorner(const Blots::Blot& blot, const Edges& edges)
-{
-    const QRect& b = blot.bounds;
-    const int skipColumns = std::max(1, b.width() / 5);
-    const int skipRows = std::max(1, b.height() / 5);
-    std::vector<std::pair<double, double>> topEdge, leftEdge;
-    for (int column = skipColumns; column < b.width() - skipColumns; ++column)
-        addPoint(topEdge, b.left() + column + 0.5, edges.top[size_t(column)]);
-    for (int row = skipRows; row < b.height() - skipRows; ++row)
-        addPoint(leftEdge, b.top() + row + 0.5, edges.left[size_t(row)]);
-    // The top edge as y = a + b x, the left one as x = a + b y; at a right angle, b1 = -b2.
-    Line top;
-    Line left;
-    if (!fitCorner(
-            topEdge, leftEdge, [](double slope) { return -slope; }, top, left) ||
-        std::abs(1 - left.b * top.b) < 1e-6)
-        return std::nullopt;
-    const double x = (left.a + left.b * top.a) / (1 - left.b * top.b);
-    return QPointF(x, top.a + top.b * x);
-}
-
-// The darkness of the paper around a box: the middle value on a frame a few pixels outside it.
-double paperAround(const ScanBitmap& bitmap, const QRect& bounds)
-{
-    const QRect frame = bounds.adjusted(-EdgeReach, -EdgeReach, EdgeReach, EdgeReach);
-    std::vector<int> values;
-    for (int x = frame.left(); x <= frame.right(); ++x) {
-        values.push_back(bitmap.darkness(x, frame.top()));
-        values.push_back(bitmap.darkness(x, frame.bottom()));
-    }
-    for (int y = frame.top(); y <= frame.bottom(); ++y) {
-        values.push_back(bitmap.darkness(frame.left(), y));
-        values.push_back(bitmap.darkness(frame.right(), y));
-    }
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
-double insideDarkness(const ScanBitmap& bitmap, const Blots& blots, const Blots::Blot& blot)
-{
-    double sum = 0;
-    int count = 0;
-    for (const QPoint& p : blot.pixels) {
-        if (blots.inBlot(p + QPoint(1, 0), blot.id) && blots.inBlot(p - QPoint(1, 0), blot.id) &&
-            blots.inBlot(p + QPoint(0, 1), blot.id) && blots.inBlot(p - QPoint(0, 1), blot.id)) {
-            sum += bitmap.darkness(p.x(), p.y());
-            ++count;
-        }
-    }
-    return count > 0 ? sum / count : 255.0;
-}
-
-std::optional<FoundBox> asBox(const ScanBitmap& bitmap, const Blots& blots, const Blots::Blot& blot,
-                              const QRect& window)
-{
-    const QRect& b = blot.bounds;
-    // A box may stand at the edge of the image; a blot in its corner is the dark background a turned page
+    const QRect& b = part.bounds();
+    const QRect image = imageRect(bitmap);
+    // A box may stand at the side of the image; a blot in its corner is the dark background a turned page
     // leaves uncovered there.
-    const bool inCorner = std::popcount(unsigned(blot.imageSides)) >= 2;
-    if (blot.cut || inCorner || blot.pixels.size() < size_t(MinArea) || b.width() < MinSide ||
-        b.height() < MinSide || b.width() > MaxSide || b.height() > MaxSide || !hasCore(blots, blot))
+    const int sides = sidesTouched(part, image);
+    if (!boxSized(b, part.area()) || std::popcount(unsigned(sides)) >= 2)
         return std::nullopt;
-    const std::optional<QPoint> first = firstPixel(bitmap, blot.pixels, window);
+    const std::optional<QPoint> first = firstPixel(bitmap, part.pixels(), window);
     if (!first)
         return std::nullopt;
 
     FoundBox box;
     box.bounds = b;
-    box.darkness = insideDarkness(bitmap, blots, blot);
+    box.area = part.area();
+    box.turned = double(part.area()) < SquareFill * b.width() * b.height();
+    box.darkness = insideDarkness(bitmap, part);
     const double level = (box.darkness + paperAround(bitmap, b)) / 2;
-    const bool square = double(blot.pixels.size()) >= SquareFill * b.width() * b.height();
-    const Edges edges = edgesOf(bitmap, blot, level);
+    const std::optional<QPointF> measured = measureCorner(bitmap, part, box.turned, level);
+    // A box at the side of the image is taken only when its corner is seen where it should be: a box cut
+    // through its corner would place the sheet wrongly.
+    if (measured && !cornerInPlace(*measured, b, box.turned))
+        return std::nullopt;
+    if (sides != 0 && (!measured || !QRectF(image).contains(*measured)))
+        return std::nullopt;
     // Where the corner lies on its pixel: in the middle of the top edge of a turned box's top pixel, at the
     // top-left of a square box's corner pixel.
-    const QPointF onPixel = square ? QPointF(0, 0) : QPointF(0.5, 0);
-    const std::optional<QPointF> measured = square ? squareCorner(blot, edges) : diamondCorner(blot, edges);
-    // A box at the side of the image is taken only when its corner is on the image: a box cut through its
-    // corner would place the sheet wrongly.
-    const QRectF image(-QPointF(bitmap.origin()), QSizeF(bitmap.width(), bitmap.height()));
-    if (blot.imageSides != 0 && (!measured || !image.contains(*measured)))
-        return std::nullopt;
+    const QPointF onPixel = box.turned ? QPointF(0.5, 0) : QPointF(0, 0);
     box.corner = measured.value_or(QPointF(*first) + onPixel);
     // The first black pixel stands for the box unless something in front of the corner (a speck of noise, a
     // blurred edge) took its place, or a square box is turned so that another corner comes first.
@@ -380,12 +168,12 @@ std::optional<FoundBox> asBox(const ScanBitmap& bitmap, const Blots& blots, cons
 
 } // namespace
 
-std::optional<FoundBox> findBox(const ScanBitmap& bitmap, const QRect& window)
+QList<FoundBox> findBoxes(const ScanBitmap& bitmap, const QRect& window, int most)
 {
-    const QRect image(-bitmap.origin(), QSize(bitmap.width(), bitmap.height()));
-    const QRect region = window.adjusted(-MaxSide, -MaxSide, MaxSide, MaxSide) & image;
-    if (region.isEmpty())
-        return std::nullopt;
+    QList<FoundBox> boxes;
+    const QRect region = window.adjusted(-BlotReach, -BlotReach, BlotReach, BlotReach) & imageRect(bitmap);
+    if (region.isEmpty() || most <= 0)
+        return boxes;
     Blots blots(bitmap, region);
     bool whiteSeen = false;
     for (int y = window.top(); y <= window.bottom(); ++y) {
@@ -396,14 +184,31 @@ std::optional<FoundBox> findBox(const ScanBitmap& bitmap, const QRect& window)
                 continue;
             }
             const QPoint p(x, y);
-            if (pixel != ScanBitmap::Black || !whiteSeen || blots.seen(p))
+            if (pixel != ScanBitmap::Black || !whiteSeen || blots.taken(p))
                 continue;
-            const Blots::Blot blot = blots.fill(p);
-            if (std::optional<FoundBox> box = asBox(bitmap, blots, blot, window))
-                return box;
+            const PixelShape blot = blots.fill(p);
+            for (const PixelShape& part : blot.solidParts()) {
+                if (std::optional<FoundBox> box = asBox(bitmap, part, window)) {
+                    boxes.append(*box);
+                    if (boxes.size() >= most)
+                        return boxes;
+                }
+            }
         }
     }
-    return std::nullopt;
+    return boxes;
+}
+
+std::optional<FoundBox> findBox(const ScanBitmap& bitmap, const QRect& window)
+{
+    const QList<FoundBox> boxes = findBoxes(bitmap, window, 1);
+    return boxes.isEmpty() ? std::nullopt : std::optional(boxes.first());
+}
+
+bool sameKindOfBox(const FoundBox& a, const FoundBox& b)
+{
+    const double areas = double(std::max(a.area, b.area)) / std::max(1, std::min(a.area, b.area));
+    return a.turned == b.turned && areas <= 1.6;
 }
 
 } // namespace kvd

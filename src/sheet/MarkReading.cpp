@@ -8,10 +8,13 @@
 namespace kvd {
 namespace {
 
-// The weights, in fully black pixels of the 144 sampled, that decide a bubble. A mark needs what a bubble of
-// black and white needs (more than 25.6 black pixels); below Faint a bubble is empty; in between, and where a
-// rival is more than half as dark as the darkest mark, the item is unclear.
-constexpr double MarkWeight = 25.6;
+// The weights, in fully black pixels of the 144 sampled, that decide a bubble. The darkest bubble of an item
+// is its mark when it weighs more than MarkWeight and no other bubble weighs more than RivalShare of it (a
+// mark rubbed out beside a new one keeps well below that). Two bubbles above MarkWeight within that share
+// are several marks; a rival within that share but lighter, or a darkest bubble between FaintWeight and
+// MarkWeight, makes the item unclear. A bubble of black and white pixels is marked by 19 black pixels: 26
+// always were.
+constexpr double MarkWeight = 18;
 constexpr double FaintWeight = 10;
 constexpr double RivalShare = 0.5;
 // Items on either side whose empty bubbles stand for the paper when all of an item's own are dark, and how
@@ -39,36 +42,34 @@ void weigh(ItemRead& item, double paperSum, const SheetTone& tone)
 
 void decide(ItemRead& item)
 {
-    item.marks = 0;
     item.chosen = -1;
+    item.marks = 0;
     int darkest = -1;
+    int second = -1;
     for (int i = 0; i < item.bubbles.size(); ++i) {
         const double weight = item.bubbles.at(i).weight;
-        if (weight > MarkWeight)
-            ++item.marks;
-        if (darkest < 0 || weight > item.bubbles.at(darkest).weight)
+        if (darkest < 0 || weight > item.bubbles.at(darkest).weight) {
+            second = darkest;
             darkest = i;
+        } else if (second < 0 || weight > item.bubbles.at(second).weight) {
+            second = i;
+        }
     }
-    if (item.marks >= 2) {
-        item.decision = ItemRead::Several;
+    const double top = darkest >= 0 ? item.bubbles.at(darkest).weight : 0;
+    const double rival = second >= 0 ? item.bubbles.at(second).weight : 0;
+    if (top <= MarkWeight) {
+        item.decision = top < FaintWeight ? ItemRead::None : ItemRead::Unclear;
         return;
     }
-    if (darkest < 0 || item.bubbles.at(darkest).weight < FaintWeight) {
-        item.decision = ItemRead::None;
+    if (rival > RivalShare * top) {
+        item.decision = rival > MarkWeight ? ItemRead::Several : ItemRead::Unclear;
+        for (const BubbleRead& bubble : item.bubbles)
+            item.marks += bubble.weight > MarkWeight && bubble.weight > RivalShare * top ? 1 : 0;
         return;
     }
-    const double top = item.bubbles.at(darkest).weight;
-    double rival = 0;
-    for (int i = 0; i < item.bubbles.size(); ++i) {
-        if (i != darkest)
-            rival = std::max(rival, item.bubbles.at(i).weight);
-    }
-    if (item.marks == 1 && (rival < FaintWeight || rival <= RivalShare * top)) {
-        item.decision = ItemRead::One;
-        item.chosen = darkest;
-        return;
-    }
-    item.decision = ItemRead::Unclear;
+    item.decision = ItemRead::One;
+    item.chosen = darkest;
+    item.marks = 1;
 }
 
 } // namespace

@@ -39,7 +39,7 @@ struct ItemRead
     QList<BubbleRead> bubbles;
     Decision decision = None;
     int chosen = -1; // the marked bubble when One
-    int marks = 0;   // bubbles that read as clear marks
+    int marks = 0;   // bubbles that read as marks: 1 for One, 2 or more for Several, else 0
 
     // Around the item's bubble cells, relative to the origin.
     QRect outline() const;

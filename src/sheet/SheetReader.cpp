@@ -25,6 +25,8 @@ constexpr int ReferenceTop = -88;
 constexpr int ReferenceBottom = 112;
 // How far (in pixels) the corners measured may lie from the boxes' pixels for a square sheet to count as one.
 constexpr double SquareTolerance = 0.75;
+// How many boxes found in a window are tried.
+constexpr int BoxCandidates = 4;
 
 void setPoint(SheetPoint& point, QPoint pixel)
 {
@@ -259,16 +261,26 @@ QString SheetFault::message() const
     return u"ScanItem %1: %2"_s.arg(where, description);
 }
 
+QRect anchorWindow()
+{
+    return QRect(QPoint(AnchorLeft, AnchorTop), QPoint(AnchorRight, AnchorBottom));
+}
+
+QRect referenceWindow(const ScanBitmap& bitmap)
+{
+    const QPoint anchor = bitmap.origin();
+    return QRect(QPoint(ReferenceLeft, std::max(ReferenceTop, -anchor.y())),
+                 QPoint(std::min(ReferenceRight, FrameWidth - anchor.x()), ReferenceBottom));
+}
+
 std::optional<FoundBox> findAnchorBox(const ScanBitmap& bitmap)
 {
-    return findBox(bitmap, QRect(QPoint(AnchorLeft, AnchorTop), QPoint(AnchorRight, AnchorBottom)));
+    return findBox(bitmap, anchorWindow());
 }
 
 std::optional<FoundBox> findReferenceBox(const ScanBitmap& bitmap)
 {
-    const QPoint anchor = bitmap.origin();
-    return findBox(bitmap, QRect(QPoint(ReferenceLeft, std::max(ReferenceTop, -anchor.y())),
-                                 QPoint(std::min(ReferenceRight, FrameWidth - anchor.x()), ReferenceBottom)));
+    return findBox(bitmap, referenceWindow(bitmap));
 }
 
 bool FindAnchorBox(const ScanBitmap& bitmap, SheetPoint& anchor)
@@ -412,22 +424,30 @@ SheetResult readSheet(const QImage& acquired, ScanItemTable& table)
 {
     SheetResult result;
     result.bitmap = PrepareScanBitmap(acquired);
-    const std::optional<FoundBox> anchor = findAnchorBox(result.bitmap);
-    if (!anchor) {
+    // A blot in the anchor's window that passes for a box (a heavy pencil blot) is told from the anchor by
+    // the reference box its place leads to.
+    const QList<FoundBox> anchors = findBoxes(result.bitmap, anchorWindow(), BoxCandidates);
+    if (anchors.isEmpty()) {
         result.status = SheetResult::AnchorNotFound;
         return result;
     }
-    setPoint(result.anchor, anchor->pixel);
-    result.bitmap.setOrigin(anchor->pixel);
-    const std::optional<FoundBox> reference = findReferenceBox(result.bitmap);
-    if (!reference) {
-        result.status = SheetResult::ReferenceNotFound;
-        return result;
+    for (const FoundBox& anchor : anchors) {
+        result.bitmap.setOrigin(anchor.pixel);
+        for (const FoundBox& reference :
+             findBoxes(result.bitmap, referenceWindow(result.bitmap), BoxCandidates)) {
+            if (!sameKindOfBox(anchor, reference))
+                continue;
+            setPoint(result.anchor, anchor.pixel);
+            setPoint(result.reference, reference.pixel);
+            result.registration = registerSheet(anchor, reference);
+            result.tone.black = (anchor.darkness + reference.darkness) / 2;
+            result.reading = ReadAnswerSheet(result.bitmap, result.registration, result.tone, table);
+            return result;
+        }
     }
-    setPoint(result.reference, reference->pixel);
-    result.registration = registerSheet(*anchor, *reference);
-    result.tone.black = (anchor->darkness + reference->darkness) / 2;
-    result.reading = ReadAnswerSheet(result.bitmap, result.registration, result.tone, table);
+    setPoint(result.anchor, anchors.first().pixel);
+    result.bitmap.setOrigin(anchors.first().pixel);
+    result.status = SheetResult::ReferenceNotFound;
     return result;
 }
 

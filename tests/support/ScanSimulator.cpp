@@ -7,6 +7,7 @@
 
 #include "sheet/FilledSheet.h"
 
+#include <cmath>
 #include <random>
 
 namespace kvdtest {
@@ -206,16 +207,23 @@ SimulatedScan simulateScan(const ScanConditions& conditions)
     QList<scansim::RowPlan> plan =
         scansim::planMarks(layout, kvd::marksFor(layout, kvd::randomSheetFields(seed)), conditions, marks);
 
-    const scansim::Placement placement = scansim::placeSheet(layout, conditions);
-    QImage image = scansim::printedSheet(layout, conditions, placement, seedOf(seed, Stream::Print));
-    scansim::drawPencil(image, placement.printed, layout, plan, conditions, pencil);
-    image = scansim::scannerOutput(std::move(image), conditions, seedOf(seed, Stream::Scanner));
+    // A sheet turned so far that it cannot lie whole on the scan is turned a little less: a sheet whose
+    // boxes or bubbles are off the page is no fair case.
+    ScanConditions used = conditions;
+    scansim::Placement placement = scansim::placeSheet(layout, used);
+    while (!placement.fits && std::abs(used.rotation) > 0.05) {
+        used.rotation *= 0.9;
+        placement = scansim::placeSheet(layout, used);
+    }
+    QImage image = scansim::printedSheet(layout, used, placement, seedOf(seed, Stream::Print));
+    scansim::drawPencil(image, placement.printed, layout, plan, used, pencil);
+    image = scansim::scannerOutput(std::move(image), used, seedOf(seed, Stream::Scanner));
 
     SimulatedScan scan;
-    scan.conditions = conditions;
+    scan.conditions = used;
     scan.conditions.shift = placement.shift;
-    scan.format = conditions.format;
-    scan.file = scansim::encodeScan(image, conditions);
+    scan.format = used.format;
+    scan.file = scansim::encodeScan(image, used);
     QString characters;
     for (int k = 0; k < plan.size(); ++k) {
         characters += rowCharacter(layout.items.at(k), plan.at(k).truth);

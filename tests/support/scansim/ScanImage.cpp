@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -202,12 +203,22 @@ Placement placeSheet(const kvd::SheetLayout& layout, const ScanConditions& c)
     const QTransform printer = about(c.printScaleAboutCentre ? centre : QPointF(),
                                      QTransform::fromScale(c.printScaleX, c.printScaleY));
     const QTransform turn = about(c.rotateAboutCentre ? centre : QPointF(), QTransform().rotate(c.rotation));
-    QRectF bounds;
+    // QRectF::united passes over rectangles of no size: the bounds are gathered by hand.
+    double left = std::numeric_limits<double>::max();
+    double top = left;
+    double right = std::numeric_limits<double>::lowest();
+    double bottom = right;
     for (const QPointF& p : contentPoints(layout)) {
         const QPointF q = (printer * turn).map(p);
-        bounds = bounds.isNull() ? QRectF(q, QSizeF(0, 0)) : bounds.united(QRectF(q, QSizeF(0, 0)));
+        left = std::min(left, q.x());
+        top = std::min(top, q.y());
+        right = std::max(right, q.x());
+        bottom = std::max(bottom, q.y());
     }
+    const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
     Placement placement;
+    placement.fits = bounds.width() + 2 * KeepInside <= layout.page.width() &&
+                     bounds.height() + 2 * KeepInside <= layout.page.height();
     placement.shift = QPointF(
         fitted(c.shift.x(), KeepInside - bounds.left(), layout.page.width() - KeepInside - bounds.right()),
         fitted(c.shift.y(), KeepInside - bounds.top(), layout.page.height() - KeepInside - bounds.bottom()));

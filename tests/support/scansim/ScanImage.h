@@ -45,10 +45,11 @@ struct Placement
     QTransform paper;   // paper (page pixels, unscaled) to scan pixels
     QSize size;         // of the scan, in pixels
     QPointF shift;      // page pixels, as used
+    bool fits = true;   // false when no shift keeps everything inside the scan
 };
 
 // The placement the conditions ask for, with the shift moved as little as needed to keep both boxes and
-// every bubble a few pixels inside the scan.
+// every bubble a few pixels inside the scan (as far as it can: see fits).
 Placement placeSheet(const kvd::SheetLayout& layout, const ScanConditions& conditions);
 
 // The printed blank sheet on its paper and, beyond the paper, the scanner's background, in scan pixels.
