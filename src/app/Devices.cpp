@@ -6,6 +6,7 @@
 #include "core/ProgramState.h"
 #include "presentation/QtNarrationPlayer.h"
 #include "print/SystemPrinter.h"
+#include "scanner/ScannerChecks.h"
 #include "scanner/ScannerSource.h"
 #include "ui/FolderPicker.h"
 #include "ui/NumLock.h"
@@ -18,7 +19,8 @@ SystemDevices::SystemDevices()
       m_folderPicker(createFolderPicker()), m_saveFilePicker(createSaveFilePicker()),
       m_narration(std::make_unique<QtNarrationPlayer>()),
       m_scanner(createScannerSource(KvdSettings(programFile(QString(SettingsFileName))).scannerDevice(),
-                                    programFolder()))
+                                    programFolder())),
+      m_scannerChecks(std::make_unique<ScannerChecks>(*m_scanner))
 {
 }
 
@@ -26,7 +28,8 @@ SystemDevices::~SystemDevices() = default;
 
 Devices SystemDevices::devices() const
 {
-    return {*m_numLock, *m_clock, *m_printer, *m_folderPicker, *m_saveFilePicker, *m_narration, *m_scanner};
+    return {*m_numLock,        *m_clock,     *m_printer,      *m_folderPicker,
+            *m_saveFilePicker, *m_narration, *m_scannerChecks};
 }
 
 } // namespace kvd

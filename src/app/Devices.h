@@ -10,6 +10,7 @@ class NarrationPlayer;
 class NumLockKey;
 class PrinterDevice;
 class SaveFilePicker;
+class ScannerChecks;
 class ScannerSource;
 
 // What the windows reach outside the program: the keyboard's Num Lock key, the clock, the default printer,
@@ -25,7 +26,7 @@ struct Devices
     FolderPicker& folderPicker;
     SaveFilePicker& saveFilePicker;
     NarrationPlayer& narration;
-    ScannerSource& scanner;
+    ScannerChecks& scanner; // the source of answer sheets, with the checks of its availability
 };
 
 // The real devices of the computer the program runs on.
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<SaveFilePicker> m_saveFilePicker;
     std::unique_ptr<NarrationPlayer> m_narration;
     std::unique_ptr<ScannerSource> m_scanner;
+    std::unique_ptr<ScannerChecks> m_scannerChecks; // goes before the source it checks
 };
 
 } // namespace kvd

@@ -5,7 +5,8 @@
 #include "entry/ClientEntryWorkflow.h"
 #include "paperentry/ResponseGridForm.h"
 #include "presentation/OnScreenTest.h"
-#include "scanner/ScannerSource.h"
+#include "records/Database.h"
+#include "scanner/ScannerChecks.h"
 #include "scanning/ScanBatch.h"
 #include "scanning/ScanReview.h"
 #include "scanning/ScanSettingsWindow.h"
@@ -45,10 +46,43 @@ constexpr MethodEntry MethodEntries[] = {
      "Cancel. Do not enter a new client. Return to Main Menu."},
 };
 
+// The names of the clients still waiting in ClientTable for their review; none when the table cannot be read
+// (emptying it then reports the fault).
+QStringList waitingClients(const Database& scannedDb)
+{
+    QStringList names;
+    Recordset rows;
+    if (!scannedDb.isOpen() || !scannedDb.openRecordset(QStringLiteral("ClientTable"), rows).ok())
+        return names;
+    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext())
+        names.append(rows.value(QStringLiteral("Name")).toString().trimmed());
+    return names;
+}
+
+QString waitingClientsText(const QStringList& names)
+{
+    constexpr int NamesShown = 5;
+    QString list = names.mid(0, NamesShown).join(QStringLiteral(", "));
+    if (names.size() > NamesShown)
+        list += QStringLiteral(" and %1 more").arg(names.size() - NamesShown);
+    const QString waiting =
+        names.size() == 1
+            ? QStringLiteral("A scanned client has not been reviewed yet: %1.\nThe answer sheet has been "
+                             "scanned already; a new scan would remove the client.")
+                  .arg(list)
+            : QStringLiteral("%1 scanned clients have not been reviewed yet: %2.\nTheir answer sheets have "
+                             "been scanned already; a new scan would remove them.")
+                  .arg(names.size())
+                  .arg(list);
+    return waiting + QStringLiteral("\n\nReview First: review the waiting clients now; scan afterwards.\n"
+                                    "Discard: remove the waiting clients and go on with the new scan.\n"
+                                    "Cancel: do neither.");
+}
+
 } // namespace
 
 SelectEntryMethodWindow::SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration,
-                                                 const QDate& today, ScannerSource* scanner,
+                                                 const QDate& today, ScannerChecks* scanner,
                                                  PrinterDevice* printer, QWidget* parent)
     : QDialog(parent), m_state(state), m_narration(narration), m_scanner(scanner), m_printer(printer),
       m_today(today)
@@ -111,9 +145,8 @@ void SelectEntryMethodWindow::showEvent(QShowEvent* event)
     m_menu->button(AdministerTest)->setFocus(Qt::OtherFocusReason);
     // Looking for a scanner may take seconds (network scanners are asked too): the window stays usable.
     if (m_scanner)
-        checkAvailableLater(*m_scanner, this, [this](const std::optional<ScanError>& unavailable) {
-            onScannerChecked(unavailable);
-        });
+        m_scanner->checkLater(
+            this, [this](const std::optional<ScanError>& unavailable) { onScannerChecked(unavailable); });
 }
 
 // No scanner (or no image folder) just leaves scanning disabled; any other failure is reported as well.
@@ -122,8 +155,8 @@ void SelectEntryMethodWindow::onScannerChecked(const std::optional<ScanError>& u
     m_menu->button(ScanAnswerSheet)->setEnabled(!unavailable);
     if (unavailable && unavailable->number != int(ScanStatus::Invalid))
         MessageBox::show(this, QStringLiteral("Program Error"),
-                         m_scanner->description() + u'\n' + QString::number(unavailable->number) + u'\n' +
-                             unavailable->text,
+                         m_scanner->source().description() + u'\n' + QString::number(unavailable->number) +
+                             u'\n' + unavailable->text,
                          MessageBox::Critical);
     Q_EMIT scannerChecked(!unavailable);
 }
@@ -141,7 +174,8 @@ void SelectEntryMethodWindow::onChoice(int index)
         runPaperChain();
         break;
     case ScanAnswerSheet:
-        runScanChain();
+        if (!runScanChain())
+            return;
         break;
     case ReviewScannedSheets:
         m_methodArea->setCurrentWidget(m_frBlank);
@@ -179,17 +213,40 @@ void SelectEntryMethodWindow::runPaperChain()
 }
 
 // Every scanning run starts with an empty staging table, so that no sheet of an earlier batch is stored as a
-// client of this one.
-void SelectEntryMethodWindow::runScanChain()
+// client of this one. False when the supervisor cancelled before anything was done: the window stays.
+bool SelectEntryMethodWindow::runScanChain()
 {
+    const WaitingClients waiting = askAboutWaitingClients();
+    if (waiting == WaitingClients::Cancel)
+        return false;
     m_methodArea->setCurrentWidget(m_frBlank);
+    if (waiting == WaitingClients::ReviewFirst) {
+        runScanReview();
+        return true;
+    }
     if (!ClearScannedClients(this, m_state.scannedDb))
-        return;
+        return true;
     ScanSettingsWindow settings(m_state.scanSettings, programFile(QString(ScanSettingsFileName)),
                                 ScanSettingsWindow::batchMaximumFor(m_state.store.RecordCount), this);
     settings.exec();
     if (!settings.cancelled())
         runLaterStep(LaterStep::ScanBatch);
+    return true;
+}
+
+// Clients of an earlier batch still waiting for their review are not dropped without asking: their sheets
+// have left the scanner (or the image folder) already.
+SelectEntryMethodWindow::WaitingClients SelectEntryMethodWindow::askAboutWaitingClients()
+{
+    const QStringList names = waitingClients(m_state.scannedDb);
+    if (names.isEmpty())
+        return WaitingClients::None;
+    const QList<WaitingClients> choices{WaitingClients::ReviewFirst, WaitingClients::Discard,
+                                        WaitingClients::Cancel};
+    const int chosen = MessageBox::choose(
+        this, QStringLiteral("Scanned Clients Waiting"), waitingClientsText(names), MessageBox::Question,
+        {QStringLiteral("&Review First"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")}, 0, 2);
+    return choices.value(chosen, WaitingClients::Cancel);
 }
 
 // The language, then, once the client is at the keyboard, the test; true when the answers were stored.
@@ -224,8 +281,8 @@ bool SelectEntryMethodWindow::scanAndReview()
 {
     if (!m_scanner)
         return false;
-    const ScanBatchSetup setup{*m_scanner,      m_state.scannedDb,    m_state.questionDb,
-                               programFolder(), m_state.scanSettings, m_today};
+    const ScanBatchSetup setup{m_scanner->source(), m_state.scannedDb,    m_state.questionDb,
+                               programFolder(),     m_state.scanSettings, m_today};
     if (kvd::runScanBatch(this, setup) != ScanBatchOutcome::Finished)
         return false;
     runScanReview();

@@ -16,7 +16,7 @@ class HelpLine;
 class MenuChoices;
 class NarrationPlayer;
 class PrinterDevice;
-class ScannerSource;
+class ScannerChecks;
 struct ScanError;
 struct ProgramState;
 
@@ -37,11 +37,12 @@ public:
     };
 
     // The window works on the state's client store and databases; narration speaks the on-screen test.
-    // today dates the new client. "Scan Answer Sheet" is offered once scanner (when given) has been found
-    // available, which is checked off the GUI thread when the window is first shown. The reports of scanned
-    // clients are printed on printer (when given) after their review, if the batch settings ask for it.
+    // today dates the new client. "Scan Answer Sheet" is offered once the source of scanner (when given) has
+    // been found available, which is checked off the GUI thread when the window is first shown. The reports
+    // of scanned clients are printed on printer (when given) after their review, if the batch settings ask
+    // for it.
     SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration, const QDate& today,
-                            ScannerSource* scanner = nullptr, PrinterDevice* printer = nullptr,
+                            ScannerChecks* scanner = nullptr, PrinterDevice* printer = nullptr,
                             QWidget* parent = nullptr);
 
 Q_SIGNALS:
@@ -62,7 +63,10 @@ private:
     void onChoice(int index);
     void runOnScreenChain();
     void runPaperChain();
-    void runScanChain();
+    // What becomes of the clients of an earlier batch still waiting for their review.
+    enum class WaitingClients { None, ReviewFirst, Discard, Cancel };
+    bool runScanChain();
+    WaitingClients askAboutWaitingClients();
     bool scanAndReview();
     void runScanReview();
     void onScannerChecked(const std::optional<ScanError>& unavailable);
@@ -71,7 +75,7 @@ private:
 
     ProgramState& m_state;
     NarrationPlayer& m_narration;
-    ScannerSource* m_scanner;
+    ScannerChecks* m_scanner;
     PrinterDevice* m_printer;
     QDate m_today;
     MenuChoices* m_menu = nullptr;

@@ -1,9 +1,11 @@
 #include "ImageFolderSource.h"
 
+#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <utility>
 
 namespace kvd {
@@ -15,6 +17,18 @@ bool isImageName(const QString& name)
 {
     static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
     return formats.contains(QFileInfo(name).suffix().toLower().toLatin1());
+}
+
+// Numbers in names count as numbers, so "sheet-2" comes before "sheet-10" whatever the locale of the
+// computer; names that differ only in how a number is written ("sheet-02", "sheet-2") keep a fixed order.
+void sortNaturally(QStringList& names)
+{
+    QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
+        const int order = collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
 }
 
 } // namespace
@@ -49,8 +63,9 @@ std::optional<ScanError> ImageFolderSource::checkAvailable()
 
 QString ImageFolderSource::nextFile() const
 {
-    const QStringList names =
-        QDir(m_folder).entryList(QDir::Files | QDir::Readable | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList names =
+        QDir(m_folder).entryList(QDir::Files | QDir::Readable | QDir::Hidden | QDir::System, QDir::Unsorted);
+    sortNaturally(names);
     for (const QString& name : names) {
         if (isImageName(name) && !m_taken.contains(name))
             return name;

@@ -8,9 +8,10 @@
 namespace kvd {
 
 // A folder of scanned sheets standing in for the scanner: each page is the next image file of the folder in
-// name order. A file once taken, read or not, is moved into the subfolder "done" (a file of the same name
-// there is kept, the new one gets a numbered name), so a later batch does not read it again. Files that are
-// no images (by their name's extension) and subfolders are left alone.
+// name order, numbers counted as numbers ("sheet-2" before "sheet-10"). A file once taken, read or not, is
+// moved into the subfolder "done" (a file of the same name there is kept, the new one gets a numbered name),
+// so a later batch does not read it again. Files that are no images (by their name's extension) and
+// subfolders are left alone.
 class ImageFolderSource : public ScannerSource
 {
 public:

@@ -6,8 +6,10 @@
 #include <QByteArray>
 
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace kvd {
@@ -194,6 +196,8 @@ quint8 sample(const QByteArray& data, const SANE_Parameters& p, int y, int x, in
 
 struct SaneSource::Device
 {
+    ~Device() { close(); }
+
     QString requested;
     QString opened;
     SANE_Handle handle = nullptr;
@@ -365,15 +369,22 @@ void SaneSource::Device::close()
     usingSane = false;
 }
 
-SaneSource::SaneSource(QString deviceName) : m_device(std::make_unique<Device>())
+// The checks waiting for a search of theirs, and whether the source has abandoned them.
+struct SaneSource::Checks
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool abandoned = false;
+};
+
+SaneSource::SaneSource(QString deviceName)
+    : m_device(std::make_shared<Device>()), m_checks(std::make_shared<Checks>())
 {
     m_device->requested = std::move(deviceName);
 }
 
-SaneSource::~SaneSource()
-{
-    m_device->close();
-}
+// The device closes with the last search that still holds it.
+SaneSource::~SaneSource() = default;
 
 void SaneSource::setExtraOptions(QList<QPair<QByteArray, QString>> options)
 {
@@ -391,9 +402,46 @@ QString SaneSource::description() const
                                            : QStringLiteral("the scanner \"%1\"").arg(m_device->shownName());
 }
 
+// Finding and opening the device may take seconds (network scanners are asked) and cannot be broken off. It
+// runs on a worker of its own that shares the device and the waits, so that an abandoned check returns at
+// once while the worker ends on its own. A worker whose check was abandoned closes the device again before it
+// lets SANE go, so the device is free for whoever comes next.
 std::optional<ScanError> SaneSource::checkAvailable()
 {
-    return m_device->open();
+    struct Outcome
+    {
+        bool done = false;
+        std::optional<ScanError> error;
+    };
+    const std::shared_ptr<Checks> checks = m_checks;
+    const auto outcome = std::make_shared<Outcome>();
+    std::unique_lock lock(checks->mutex);
+    if (!checks->abandoned) {
+        std::thread([device = m_device, checks, outcome] {
+            const std::lock_guard sane(saneMutex);
+            std::optional<ScanError> error = device->open();
+            const std::lock_guard done(checks->mutex);
+            if (checks->abandoned)
+                device->close();
+            outcome->error = std::move(error);
+            outcome->done = true;
+            checks->changed.notify_all();
+        }).detach();
+        checks->changed.wait(lock, [&] { return outcome->done || checks->abandoned; });
+    }
+    if (outcome->done)
+        return outcome->error;
+    const QString device =
+        m_device->requested.isEmpty() ? QStringLiteral("(the first scanner found)") : m_device->requested;
+    return ScanError{int(ScanStatus::Cancelled),
+                     QStringLiteral("The search for the scanner \"%1\" was given up.").arg(device)};
+}
+
+void SaneSource::abandonChecks()
+{
+    const std::lock_guard lock(m_checks->mutex);
+    m_checks->abandoned = true;
+    m_checks->changed.notify_all();
 }
 
 ScanResult SaneSource::acquirePage()

@@ -13,8 +13,10 @@ namespace kvd {
 
 // A scanner reached through SANE. Each page is scanned at 100 dots per inch in colour over the whole legal
 // page (as much of it as the device covers), from the automatic document feeder where the device has one.
-// Errors carry SANE's status number and text and name the device. The device is opened at the first page
-// and stays open until the source is destroyed. Every call may block: keep them off the GUI thread.
+// Errors carry SANE's status number and text and name the device. The device is opened by the first check or
+// page and stays open until the source is destroyed. Every call may block: keep them off the GUI thread.
+// A check abandoned (the source going while SANE still searches) returns at once; the search ends on its own
+// and then closes the device.
 class SaneSource : public ScannerSource
 {
 public:
@@ -35,13 +37,17 @@ public:
     // Looks the device up (or, without a name, for any device).
     std::optional<ScanError> checkAvailable() override;
     ScanResult acquirePage() override;
+    void abandonChecks() override;
 
     // The names of the scanners SANE finds, or the error of the search.
     static QStringList deviceNames(std::optional<ScanError>* error = nullptr);
 
 private:
     struct Device;
-    std::unique_ptr<Device> m_device;
+    struct Checks;
+    // Shared with the searches in progress, which may outlive the source.
+    std::shared_ptr<Device> m_device;
+    std::shared_ptr<Checks> m_checks;
 };
 
 } // namespace kvd

@@ -4,9 +4,6 @@
 #include "SaneSource.h"
 
 #include <QDir>
-#include <QMetaObject>
-#include <QPointer>
-#include <QThread>
 
 #include <utility>
 
@@ -24,21 +21,6 @@ ScanResult ScanResult::failure(ScanError error)
     ScanResult result;
     result.m_error = std::move(error);
     return result;
-}
-
-void checkAvailableLater(ScannerSource& source, QObject* context,
-                         std::function<void(std::optional<ScanError>)> done)
-{
-    QPointer<QObject> receiver(context);
-    QThread* thread = QThread::create([&source, receiver, done = std::move(done)]() mutable {
-        std::optional<ScanError> outcome = source.checkAvailable();
-        if (receiver)
-            QMetaObject::invokeMethod(
-                receiver, [done = std::move(done), outcome = std::move(outcome)] { done(outcome); },
-                Qt::QueuedConnection);
-    });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
 }
 
 std::unique_ptr<ScannerSource> createScannerSource(const QString& deviceSetting, const QString& programFolder)

@@ -5,11 +5,8 @@
 #include <QImage>
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <optional>
-
-class QObject;
 
 namespace kvd {
 
@@ -60,7 +57,7 @@ private:
 // 100 dots per inch, on which the reading of the answer sheet rests.
 
 // Where answer sheets come from, one page per call. Both calls may block (a scanner warms up, a network
-// scanner is searched for): run them off the GUI thread, or through checkAvailableLater.
+// scanner is searched for): run them off the GUI thread, checks through ScannerChecks.
 class ScannerSource
 {
 public:
@@ -72,12 +69,11 @@ public:
     virtual std::optional<ScanError> checkAvailable() = 0;
     // The next page.
     virtual ScanResult acquirePage() = 0;
+    // The source is about to go and the outcome of the checks in progress no longer matters: a source whose
+    // check may block for long makes it end now (with Cancelled), and later checks give up at once. Called
+    // from another thread than the checks'.
+    virtual void abandonChecks() {}
 };
-
-// Runs source.checkAvailable() on a thread of its own and hands the outcome to done on context's thread (not
-// at all when context is gone by then). The source must outlive the check.
-void checkAvailableLater(ScannerSource& source, QObject* context,
-                         std::function<void(std::optional<ScanError>)> done);
 
 // The source the [Scanner] Device setting of kvd.ini names: "folder:" followed by a folder path (relative to
 // the program folder, backslashes accepted) for an image folder, else a SANE device name, where an empty name

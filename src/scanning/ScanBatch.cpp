@@ -1,5 +1,7 @@
 #include "scanning/ScanBatch.h"
 
+#include "scanner/BatchOutcomes.h"
+#include "scanning/ScanProgressWindow.h"
 #include "sheet/SheetStaging.h"
 #include "ui/InputBox.h"
 #include "ui/MessageBox.h"
@@ -7,11 +9,11 @@
 
 #include <QEventLoop>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QStringList>
 #include <QThread>
 
 #include <memory>
+#include <optional>
 
 namespace kvd {
 
@@ -48,11 +50,28 @@ QString withoutFinalStop(QString text)
 // "Error '20090, Twain operation was cancelled." with the source's own number and text.
 QString twainErrorText(const ScanError& error)
 {
-    QString text =
-        u"Error '"_s + QString::number(error.number) + u", "_s + withoutFinalStop(error.text) + u'.';
-    if (error.noMoreSheets())
-        text += u"\nThere is no answer sheet left to scan, so scanning ends here."_s;
-    return text;
+    return u"Error '"_s + QString::number(error.number) + u", "_s + withoutFinalStop(error.text) + u'.';
+}
+
+// What the supervisor may do with a client whose sheet was not scanned or not read.
+enum class Choice { ScanAgain, SkipClient, StopScanning };
+const QStringList ChoiceCaptions{u"&Scan Again"_s, u"S&kip Client"_s, u"S&top Scanning"_s};
+
+// The question below a failure: what of this client, named, now.
+QString choiceText(int sheet, const QString& name, const QString& happened, const QString& again)
+{
+    return u"\n\nThe answer sheet of client %1, %2, %3. What now?\n"_s.arg(sheet).arg(name, happened) +
+           u"Scan Again: %1\n"_s.arg(again) + u"Skip Client: leave %1 out of this batch.\n"_s.arg(name) +
+           u"Stop Scanning: scan no more sheets and review those read."_s;
+}
+
+// The first line of a reader's faults, and how many more there are.
+QString firstFault(const QString& detail)
+{
+    const QStringList lines = detail.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.size() <= 1)
+        return detail;
+    return lines.first() + u", and %1 more"_s.arg(lines.size() - 1);
 }
 
 QString readyText(int count)
@@ -67,44 +86,45 @@ public:
     ScanBatchRun(QWidget* parent, const ScanBatchSetup& setup)
         : m_parent(parent), m_setup(setup), m_count(setup.settings.NumberInBatch),
           m_staging(setup.scannedDb, setup.questionDb, setup.programFolder, setup.today,
-                    setup.settings.ScanPrint)
+                    setup.settings.ScanPrint),
+          m_outcomes(QStringList())
     {
     }
 
     ScanBatchOutcome run();
 
 private:
-    enum class SheetEnd { Next, SourceEmpty, Cancelled, Failed };
+    enum class SheetEnd { Next, Stopped, Cancelled, Failed };
 
     bool askNames();
     ScanBatchOutcome scanSheets();
     SheetEnd scanSheet(int sheet);
-    SheetEnd reportScanFailure(int sheet, const ScanError& error);
-    SheetEnd reportStaged(int sheet, const StagedSheet& staged);
-    void reportScanError(const QString& what);
+    std::optional<SheetEnd> afterScanFailure(int sheet, const ScanError& error);
+    std::optional<SheetEnd> afterStaging(int sheet, const StagedSheet& staged);
+    Choice askScanError(int sheet, const QString& what);
     void reportGeneralError(int number, const QString& description);
+    void showSummary();
 
-    void openProgress();
-    void closeProgress();
-    void showProgress(int sheet);
-    void onStopAsked();
     QWidget* boxParent() const;
     QString sheetLabel(int sheet) const;
+    bool stopAsked() const { return m_progress && m_progress->stopAsked(); }
 
     QWidget* m_parent;
     const ScanBatchSetup& m_setup;
     int m_count;
     QStringList m_names;
     SheetStaging m_staging;
-    QPointer<QProgressDialog> m_progress;
+    BatchOutcomes m_outcomes;
+    QPointer<ScanProgressWindow> m_progress;
     QString m_lastOutcome;
-    bool m_stopAsked = false;
+    BatchOutcomes::End m_end = BatchOutcomes::End::Stopped;
 };
 
 ScanBatchOutcome ScanBatchRun::run()
 {
     if (!askNames())
         return ScanBatchOutcome::NamesCancelled;
+    m_outcomes = BatchOutcomes(m_names);
     if (const DbError error = m_staging.loadLayout(); !error.ok()) {
         reportGeneralError(error.code(),
                            u"The answer-sheet layout ScanItem cannot be read (%1)"_s.arg(error.detail));
@@ -112,9 +132,12 @@ ScanBatchOutcome ScanBatchRun::run()
     }
     if (!m_setup.settings.ScanPause && m_count > 0)
         MessageBox::show(m_parent, u"Ready to Scan"_s, readyText(m_count), MessageBox::NoIcon);
-    openProgress();
+    m_progress = new ScanProgressWindow(m_count, m_parent);
+    m_progress->show();
     const ScanBatchOutcome outcome = scanSheets();
-    closeProgress();
+    delete m_progress;
+    if (outcome == ScanBatchOutcome::Finished)
+        showSummary();
     return outcome;
 }
 
@@ -136,11 +159,12 @@ bool ScanBatchRun::askNames()
 
 ScanBatchOutcome ScanBatchRun::scanSheets()
 {
-    for (int sheet = 1; sheet <= m_count && !m_stopAsked; ++sheet) {
+    for (int sheet = 1; sheet <= m_count && !stopAsked(); ++sheet) {
         switch (scanSheet(sheet)) {
         case SheetEnd::Next:
             break;
-        case SheetEnd::SourceEmpty:
+        case SheetEnd::Stopped:
+            m_outcomes.end(m_end);
             return ScanBatchOutcome::Finished;
         case SheetEnd::Cancelled:
             return ScanBatchOutcome::PauseCancelled;
@@ -148,9 +172,11 @@ ScanBatchOutcome ScanBatchRun::scanSheets()
             return ScanBatchOutcome::Failed;
         }
     }
+    m_outcomes.end(BatchOutcomes::End::Stopped);
     return ScanBatchOutcome::Finished;
 }
 
+// One client's sheet, scanned again as often as the supervisor asks after a failure.
 ScanBatchRun::SheetEnd ScanBatchRun::scanSheet(int sheet)
 {
     const QString& name = m_names.at(sheet - 1);
@@ -159,55 +185,87 @@ ScanBatchRun::SheetEnd ScanBatchRun::scanSheet(int sheet)
                          u"Insert answer sheet for "_s + name + u"\n(face down, top first) into scanner."_s,
                          MessageBox::NoIcon, MessageBox::Ok | MessageBox::Cancel) == MessageBox::Cancel)
         return SheetEnd::Cancelled;
-    showProgress(sheet);
-    ShowBusy();
-    const ScanResult page = acquireOffThread(m_setup.scanner);
-    if (!page.ok()) {
-        ShowIdle();
-        return reportScanFailure(sheet, page.error());
+    for (;;) {
+        if (m_progress)
+            m_progress->showSheet(sheet, m_lastOutcome);
+        ShowBusy();
+        const ScanResult page = acquireOffThread(m_setup.scanner);
+        std::optional<SheetEnd> end;
+        if (!page.ok()) {
+            ShowIdle();
+            end = afterScanFailure(sheet, page.error());
+        } else {
+            const StagedSheet staged = m_staging.stage(page.image(), sheet, name);
+            ShowIdle();
+            end = afterStaging(sheet, staged);
+        }
+        if (end)
+            return *end;
     }
-    const StagedSheet staged = m_staging.stage(page.image(), sheet, name);
-    ShowIdle();
-    return reportStaged(sheet, staged);
 }
 
-ScanBatchRun::SheetEnd ScanBatchRun::reportScanFailure(int sheet, const ScanError& error)
+// Nothing when the sheet is to be scanned again.
+std::optional<ScanBatchRun::SheetEnd> ScanBatchRun::afterScanFailure(int sheet, const ScanError& error)
 {
+    const QString& name = m_names.at(sheet - 1);
     m_lastOutcome = sheetLabel(sheet) + u": not scanned: "_s + error.text;
-    MessageBox::show(boxParent(), u"Twain Error"_s, twainErrorText(error), MessageBox::NoIcon);
-    return error.noMoreSheets() ? SheetEnd::SourceEmpty : SheetEnd::Next;
+    const QString text =
+        twainErrorText(error) +
+        choiceText(sheet, name, u"was not scanned"_s,
+                   u"scan the sheet of %1 again (clear the scanner or insert the sheet first)."_s.arg(name));
+    const auto choice =
+        Choice(MessageBox::choose(boxParent(), u"Twain Error"_s, text, MessageBox::NoIcon, ChoiceCaptions,
+                                  int(Choice::ScanAgain), int(Choice::StopScanning)));
+    if (choice == Choice::ScanAgain)
+        return std::nullopt;
+    const bool stop = choice == Choice::StopScanning;
+    m_outcomes.scanFailed(sheet, error.text, stop);
+    if (!stop)
+        return SheetEnd::Next;
+    m_end = error.noMoreSheets() ? BatchOutcomes::End::SourceEmpty : BatchOutcomes::End::Stopped;
+    return SheetEnd::Stopped;
 }
 
-ScanBatchRun::SheetEnd ScanBatchRun::reportStaged(int sheet, const StagedSheet& staged)
+// Nothing when the sheet is to be scanned again.
+std::optional<ScanBatchRun::SheetEnd> ScanBatchRun::afterStaging(int sheet, const StagedSheet& staged)
 {
-    switch (staged.status) {
-    case StagedSheet::Stored:
+    if (staged.status == StagedSheet::Stored) {
         m_lastOutcome = sheetLabel(sheet) + u": read."_s;
-        return SheetEnd::Next;
-    case StagedSheet::AnchorNotFound:
-    case StagedSheet::ReferenceNotFound: {
-        const QString box = staged.status == StagedSheet::AnchorNotFound ? u"Anchor Box not found"_s
-                                                                         : u"Reference Box not found"_s;
-        m_lastOutcome = sheetLabel(sheet) + u": "_s + box + u", not stored."_s;
-        reportScanError(box);
+        m_outcomes.read(sheet);
         return SheetEnd::Next;
     }
-    case StagedSheet::RowsUnreadable:
-        m_lastOutcome = sheetLabel(sheet) + u": its rows could not be read, not stored."_s;
-        reportScanError(staged.detail);
-        return SheetEnd::Next;
-    case StagedSheet::ImageNotSaved:
-    case StagedSheet::LayoutNotSaved:
-    case StagedSheet::RowNotStored:
-        break;
+    if (!staged.sheetSkipped()) {
+        reportGeneralError(staged.errorNumber, staged.detail);
+        return SheetEnd::Failed;
     }
-    reportGeneralError(staged.errorNumber, staged.detail);
-    return SheetEnd::Failed;
+    QString what = staged.detail;
+    QString why = firstFault(staged.detail);
+    if (staged.status == StagedSheet::AnchorNotFound || staged.status == StagedSheet::ReferenceNotFound) {
+        what = staged.status == StagedSheet::AnchorNotFound ? u"Anchor Box not found"_s
+                                                            : u"Reference Box not found"_s;
+        why = what;
+    }
+    m_lastOutcome = sheetLabel(sheet) + u": not read ("_s + why + u")."_s;
+    const Choice choice = askScanError(sheet, what);
+    if (choice == Choice::ScanAgain)
+        return std::nullopt;
+    const bool stop = choice == Choice::StopScanning;
+    m_outcomes.refused(sheet, why, stop);
+    if (!stop)
+        return SheetEnd::Next;
+    m_end = BatchOutcomes::End::Stopped;
+    return SheetEnd::Stopped;
 }
 
-void ScanBatchRun::reportScanError(const QString& what)
+Choice ScanBatchRun::askScanError(int sheet, const QString& what)
 {
-    MessageBox::show(boxParent(), u"Scan Error"_s, what + u"\nAborting scan."_s, MessageBox::Critical);
+    const QString& name = m_names.at(sheet - 1);
+    const QString text =
+        what + u"\nAborting scan."_s +
+        choiceText(sheet, name, u"could not be read"_s,
+                   u"feed the sheet of %1 again, straight, face down and top first."_s.arg(name));
+    return Choice(MessageBox::choose(boxParent(), u"Scan Error"_s, text, MessageBox::Critical, ChoiceCaptions,
+                                     int(Choice::ScanAgain), int(Choice::StopScanning)));
 }
 
 // The general error handler: the batch ends here, and the rows stored so far stay for a later review.
@@ -219,44 +277,12 @@ void ScanBatchRun::reportGeneralError(int number, const QString& description)
                      MessageBox::NoIcon);
 }
 
-void ScanBatchRun::openProgress()
+// Before the review: the clients whose sheets were not read, and why.
+void ScanBatchRun::showSummary()
 {
-    m_progress = new QProgressDialog(m_parent);
-    m_progress->setObjectName(u"frmScanProgress"_s);
-    m_progress->setWindowTitle(u"Scanning Answer Sheets"_s);
-    m_progress->setCancelButtonText(u"&Stop Scanning"_s);
-    m_progress->setRange(0, m_count);
-    m_progress->setAutoClose(false);
-    m_progress->setAutoReset(false);
-    m_progress->setMinimumDuration(0);
-    // Nothing else of the program may be used while the batch runs; the batch's own message boxes open over
-    // the progress window.
-    m_progress->setWindowModality(Qt::ApplicationModal);
-    QObject::connect(m_progress, &QProgressDialog::canceled, m_progress, [this] { onStopAsked(); });
-    m_progress->show();
-}
-
-void ScanBatchRun::closeProgress()
-{
-    delete m_progress;
-}
-
-void ScanBatchRun::showProgress(int sheet)
-{
-    if (!m_progress)
-        return;
-    QString text = u"Sheet %1 of %2"_s.arg(sheet).arg(m_count);
-    if (!m_lastOutcome.isEmpty())
-        text += u'\n' + m_lastOutcome;
-    m_progress->setLabelText(text);
-    m_progress->setValue(sheet - 1);
-}
-
-void ScanBatchRun::onStopAsked()
-{
-    m_stopAsked = true;
-    if (m_progress)
-        m_progress->setLabelText(m_progress->labelText() + u"\nScanning stops once this sheet is done."_s);
+    const QString text = m_outcomes.summaryText();
+    if (!text.isEmpty())
+        MessageBox::show(m_parent, u"Sheets Not Read"_s, text, MessageBox::Information);
 }
 
 QWidget* ScanBatchRun::boxParent() const

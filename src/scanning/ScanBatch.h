@@ -33,8 +33,10 @@ enum class ScanBatchOutcome {
 
 // Runs one batch of setup.settings.NumberInBatch sheets, modally over parent. Each page is acquired on a
 // thread of its own while the progress window "Scanning Answer Sheets" stays responsive; its "Stop Scanning"
-// button ends the batch once the sheet in hand is done. A sheet that cannot be scanned, located or read is
-// reported and skipped; a source without sheets left ends the scanning.
+// button ends the batch once the sheet in hand is done. A sheet that cannot be scanned ("Twain Error"), or
+// that the reader refuses ("Scan Error"), is reported with the client's name and the supervisor chooses:
+// scan it again, skip the client, or stop scanning. Before the review follows, one box lists the clients
+// whose sheets were not read, and why.
 ScanBatchOutcome runScanBatch(QWidget* parent, const ScanBatchSetup& setup);
 
 } // namespace kvd

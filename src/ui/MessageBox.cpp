@@ -10,15 +10,19 @@
 
 #include <array>
 #include <utility>
+#include <variant>
 
 namespace kvd {
 
 namespace {
 
+// A preset answer: a button of show(), or the caption of a button of choose().
+using PresetAnswer = std::variant<MessageBox::Button, QString>;
+
 struct TestState
 {
     bool on = false;
-    QQueue<MessageBox::Button> answers;
+    QQueue<PresetAnswer> answers;
     QList<MessageBox::Shown> shown;
 };
 
@@ -92,15 +96,56 @@ MessageBox::Button answerInTestMode(const QString& title, const QString& text, M
     MessageBox::Shown shown{
         title, text, icon, buttons, escape != MessageBox::NoButton ? escape : defaultButton, false};
     if (!state.answers.isEmpty()) {
-        shown.answer = state.answers.dequeue();
-        shown.preset = true;
-        if (!buttons.testFlag(shown.answer) || shown.answer == MessageBox::NoButton) {
-            qFatal("MessageBox: preset answer %d is not offered by the box \"%s\": \"%s\"", int(shown.answer),
+        const PresetAnswer preset = state.answers.dequeue();
+        const auto* button = std::get_if<MessageBox::Button>(&preset);
+        if (!button || !buttons.testFlag(*button) || *button == MessageBox::NoButton) {
+            qFatal("MessageBox: preset answer %s is not offered by the box \"%s\": \"%s\"",
+                   button ? qPrintable(QString::number(int(*button))) : qPrintable(std::get<QString>(preset)),
                    qPrintable(title), qPrintable(text));
         }
+        shown.answer = *button;
+        shown.preset = true;
     }
     state.shown.append(shown);
     return shown.answer;
+}
+
+QString withoutMnemonic(QString caption)
+{
+    return caption.remove(u'&');
+}
+
+int choiceInTestMode(const QString& title, const QString& text, MessageBox::Icon icon,
+                     const QStringList& choices, int escapeChoice)
+{
+    TestState& state = testState();
+    MessageBox::Shown shown{title, text,    icon,        MessageBox::NoButton, MessageBox::NoButton,
+                            false, choices, escapeChoice};
+    if (!state.answers.isEmpty()) {
+        const PresetAnswer preset = state.answers.dequeue();
+        const auto* caption = std::get_if<QString>(&preset);
+        int index = -1;
+        for (int i = 0; caption && i < choices.size(); ++i) {
+            if (withoutMnemonic(choices.at(i)) == withoutMnemonic(*caption))
+                index = i;
+        }
+        if (index < 0) {
+            qFatal("MessageBox: preset answer %s is not offered by the box \"%s\": \"%s\"",
+                   caption ? qPrintable(*caption)
+                           : qPrintable(QString::number(int(std::get<MessageBox::Button>(preset)))),
+                   qPrintable(title), qPrintable(text));
+        }
+        shown.chosen = index;
+        shown.preset = true;
+    }
+    state.shown.append(shown);
+    return shown.chosen;
+}
+
+void beepFor(MessageBox::Icon icon)
+{
+    if (icon == MessageBox::Critical || icon == MessageBox::Exclamation)
+        QApplication::beep();
 }
 
 MessageBox::Button runDialog(QWidget* parent, const QString& title, const QString& text,
@@ -119,13 +164,28 @@ MessageBox::Button runDialog(QWidget* parent, const QString& title, const QStrin
     const MessageBox::Button escape = MessageBox::escapeButton(buttons);
     if (escape != MessageBox::NoButton)
         box.setEscapeButton(box.button(toStandard(escape)));
-    if (icon == MessageBox::Critical || icon == MessageBox::Exclamation)
-        QApplication::beep();
+    beepFor(icon);
     box.exec();
     const MessageBox::Button answer = fromStandard(box.standardButton(box.clickedButton()));
     if (answer != MessageBox::NoButton)
         return answer;
     return escape != MessageBox::NoButton ? escape : defaultButton;
+}
+
+int runChoiceDialog(QWidget* parent, const QString& title, const QString& text, MessageBox::Icon icon,
+                    const QStringList& choices, int defaultChoice, int escapeChoice)
+{
+    QMessageBox box(toQtIcon(icon), title, text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QList<QAbstractButton*> buttons;
+    for (const QString& caption : choices)
+        buttons.append(box.addButton(caption, QMessageBox::ActionRole));
+    box.setDefaultButton(qobject_cast<QPushButton*>(buttons.at(defaultChoice)));
+    box.setEscapeButton(buttons.at(escapeChoice));
+    beepFor(icon);
+    box.exec();
+    const int chosen = int(buttons.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeChoice;
 }
 
 } // namespace
@@ -139,6 +199,20 @@ MessageBox::Button MessageBox::show(QWidget* parent, const QString& title, const
     if (testState().on)
         return answerInTestMode(shownTitle(title), text, icon, buttons, defaultButton);
     return runDialog(parent, shownTitle(title), text, icon, buttons, defaultButton);
+}
+
+int MessageBox::choose(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                       const QStringList& choices, int defaultChoice, int escapeChoice)
+{
+    const QStringList offered = choices.isEmpty() ? QStringList{QStringLiteral("OK")} : choices;
+    const int last = int(offered.size()) - 1;
+    if (defaultChoice < 0 || defaultChoice > last)
+        defaultChoice = 0;
+    if (escapeChoice < 0 || escapeChoice > last)
+        escapeChoice = last;
+    if (testState().on)
+        return choiceInTestMode(shownTitle(title), text, icon, offered, escapeChoice);
+    return runChoiceDialog(parent, shownTitle(title), text, icon, offered, defaultChoice, escapeChoice);
 }
 
 MessageBox::Button MessageBox::effectiveDefault(Buttons buttons, Button defaultButton)
@@ -179,6 +253,12 @@ void MessageBox::presetAnswers(std::initializer_list<Button> answers)
 {
     for (Button answer : answers)
         testState().answers.enqueue(answer);
+}
+
+void MessageBox::presetChoices(std::initializer_list<QString> captions)
+{
+    for (const QString& caption : captions)
+        testState().answers.enqueue(caption);
 }
 
 int MessageBox::pendingAnswers()

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
 
@@ -31,24 +32,34 @@ public:
     static Button show(QWidget* parent, const QString& title, const QString& text, Icon icon,
                        Buttons buttons = Ok, Button defaultButton = NoButton);
 
-    // What one call of show() displayed in test mode, and how it was answered.
+    // Shows a modal box whose buttons carry captions of their own ("&Scan Again"), left to right, and returns
+    // the index of the one chosen. Enter answers defaultChoice; Escape, or closing the box, answers
+    // escapeChoice. Indexes out of range mean the first button (default) and the last one (Escape).
+    static int choose(QWidget* parent, const QString& title, const QString& text, Icon icon,
+                      const QStringList& choices, int defaultChoice, int escapeChoice);
+
+    // What one call of show() or choose() displayed in test mode, and how it was answered.
     struct Shown
     {
         QString title;
         QString text;
         Icon icon;
-        Buttons buttons;
-        Button answer;
-        bool preset; // false when no preset answer was left and the box answered itself
+        Buttons buttons;          // show(): the buttons offered; choose(): NoButton
+        Button answer;            // show(): the button chosen; choose(): NoButton
+        bool preset;              // false when no preset answer was left and the box answered itself
+        QStringList choices = {}; // choose(): the captions offered
+        int chosen = -1;          // choose(): the index of the one chosen
     };
 
-    // In test mode no dialog is built: each show() takes the next preset answer, which must be one of the
-    // buttons offered (otherwise the process stops with the box's title and text). With the queue empty the
-    // box answers with Cancel or No where offered, else its default button. The title recorded is the one
-    // shown.
+    // In test mode no dialog is built: each show() or choose() takes the next preset answer, which must be
+    // one the box offers (otherwise the process stops with the box's title and text). With the queue empty a
+    // box of show() answers with Cancel or No where offered, else its default button; a box of choose()
+    // answers with its escapeChoice. The title recorded is the one shown.
     static void setTestMode(bool on);
     static bool testMode();
     static void presetAnswers(std::initializer_list<Button> answers); // appended to the queue
+    // Answers for boxes of choose(), by caption, with or without its '&'; appended to the same queue.
+    static void presetChoices(std::initializer_list<QString> captions);
     static int pendingAnswers();
     static QList<Shown> takeShown(); // returns and clears the record
     static void resetTestState();    // clears the queue and the record

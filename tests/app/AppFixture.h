@@ -16,6 +16,7 @@
 #include "app/MainWindow.h"
 #include "core/ProgramState.h"
 #include "records/Schema.h"
+#include "scanner/ScannerChecks.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -80,8 +81,9 @@ struct DeviceDoubles
     ScriptedSaveFilePicker saveFiles;
     RecordingNarrationPlayer narration;
     FakeScannerSource scanner;
+    kvd::ScannerChecks scannerChecks{scanner}; // goes before the source
 
-    kvd::Devices devices() { return {numLock, clock, printer, folders, saveFiles, narration, scanner}; }
+    kvd::Devices devices() { return {numLock, clock, printer, folders, saveFiles, narration, scannerChecks}; }
 };
 
 // The splash of window tests: every reveal and hold step a millisecond.

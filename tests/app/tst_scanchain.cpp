@@ -9,6 +9,7 @@
 #include "app/SelectEntryMethod.h"
 #include "records/ClientStore.h"
 #include "scanner/ImageFolderSource.h"
+#include "scanner/ScannerChecks.h"
 #include "sheet/FilledSheet.h"
 #include "sheet/ScanItemTable.h"
 
@@ -86,8 +87,9 @@ private Q_SLOTS:
         const QByteArray fileBefore = kvdtest::readFile(m_fixture->clientFile());
 
         kvd::ImageFolderSource scanner(scans);
+        kvd::ScannerChecks checks(scanner);
         kvdtest::RecordingPrinter printer;
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate(2024, 3, 15), &scanner,
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate(2024, 3, 15), &checks,
                                        &printer);
         QSignalSpy checked(&window, &SelectEntryMethodWindow::scannerChecked);
         window.show();

@@ -7,6 +7,7 @@
 #include "app/SelectEntryMethod.h"
 #include "records/ClientStore.h"
 #include "records/Database.h"
+#include "scanner/ScannerChecks.h"
 #include "ui/MenuChoices.h"
 
 #include <QComboBox>
@@ -168,8 +169,8 @@ private Q_SLOTS:
         kvdtest::FakeScannerSource scanner;
         scanner.unavailable =
             status == 0 ? std::nullopt : std::optional<kvd::ScanError>({status, u"The scanner is busy."_s});
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(),
-                                       &scanner);
+        kvd::ScannerChecks checks(scanner);
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(), &checks);
         QSignalSpy checked(&window, &SelectEntryMethodWindow::scannerChecked);
         window.show();
         QVERIFY(checked.wait());
@@ -182,8 +183,9 @@ private Q_SLOTS:
         QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
     }
 
-    // The scan chain empties the staging table, then asks for the batch settings; a cancelled settings window
-    // ends it, confirmed settings lead to the batch, whose first step asks for the clients' names.
+    // The scan chain empties the staging table (its client of an earlier batch discarded when asked), then
+    // asks for the batch settings; a cancelled settings window ends it, confirmed settings lead to the batch,
+    // whose first step asks for the clients' names.
     void scanChainConfirmsTheBatchSettings_data()
     {
         QTest::addColumn<bool>("confirm");
@@ -197,14 +199,15 @@ private Q_SLOTS:
         stageRowOfAnEarlierBatch();
         kvdtest::FakeScannerSource scanner;
         scanner.unavailable.reset();
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(),
-                                       &scanner);
+        kvd::ScannerChecks checks(scanner);
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(), &checks);
         QSignalSpy checked(&window, &SelectEntryMethodWindow::scannerChecked);
         window.show();
         QVERIFY(checked.wait());
 
         QString label;
         QString namePrompt;
+        MessageBox::presetChoices({u"Discard"_s});
         kvdtest::ModalScript script;
         script.then([confirm, &label](QWidget* settings) {
             label = settings->findChild<QLabel*>(u"lblInfo"_s)->text();
@@ -226,8 +229,70 @@ private Q_SLOTS:
         const QString ini = m_fixture->programFile("kvdtest.ini");
         QCOMPARE(QFile::exists(ini), confirm);
         QCOMPARE(m_fixture->state.scanSettings.NumberInBatch, confirm ? 4 : 10);
-        QVERIFY(MessageBox::takeShown().isEmpty());
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, u"Scanned Clients Waiting"_s);
         QCOMPARE(stagedRows(), 0);
+        verifyNothingStored();
+    }
+
+    // Clients of an earlier batch still waiting for their review are never removed unasked: the box names
+    // them; "Review First" runs their review instead of a new scan, "Cancel" leaves everything as it was and
+    // the window open. With none waiting, nothing is asked.
+    void clientsWaitingForReviewAreNotDroppedUnasked_data()
+    {
+        QTest::addColumn<int>("waiting");
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<QStringList>("windows"); // the modal windows that follow
+        QTest::newRow("review first") << 1 << u"Review First"_s << QStringList{u"frmClientInfo"_s};
+        QTest::newRow("cancel") << 1 << u"Cancel"_s << QStringList();
+        QTest::newRow("escape cancels") << 1 << QString() << QStringList();
+        QTest::newRow("none waiting") << 0 << QString() << QStringList{u"frmScanSettings"_s};
+    }
+    void clientsWaitingForReviewAreNotDroppedUnasked()
+    {
+        QFETCH(int, waiting);
+        QFETCH(QString, choice);
+        QFETCH(QStringList, windows);
+        QVERIFY(m_fixture->state.scannedDb.open(m_fixture->programFile("scndclnt.mdb")).ok());
+        if (waiting)
+            stageRowOfAnEarlierBatch();
+        kvdtest::FakeScannerSource scanner;
+        scanner.unavailable.reset();
+        kvd::ScannerChecks checks(scanner);
+        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(), &checks);
+        QSignalSpy checked(&window, &SelectEntryMethodWindow::scannerChecked);
+        window.show();
+        QVERIFY(checked.wait());
+
+        if (!choice.isEmpty())
+            MessageBox::presetChoices({choice});
+        kvdtest::ModalScript script;
+        for (qsizetype i = 0; i < windows.size(); ++i)
+            script.then([](QWidget* modal) { press(modal, 1); }); // "Cancel Input" / "Cancel"
+        press(&window, SelectEntryMethodWindow::ScanAnswerSheet);
+        QVERIFY(script.finished());
+        QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join(u", ")));
+        QCOMPARE(script.seen(), windows);
+
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        if (waiting) {
+            QVERIFY(!shown.isEmpty());
+            QCOMPARE(shown.first().title, u"Scanned Clients Waiting"_s);
+            QCOMPARE(shown.first().text,
+                     u"A scanned client has not been reviewed yet: Earlier Batch.\n"
+                     "The answer sheet has been scanned already; a new scan would remove the client.\n\n"
+                     "Review First: review the waiting clients now; scan afterwards.\n"
+                     "Discard: remove the waiting clients and go on with the new scan.\n"
+                     "Cancel: do neither."_s);
+            QCOMPARE(shown.first().choices, QStringList({u"&Review First"_s, u"&Discard"_s, u"&Cancel"_s}));
+            QCOMPARE(stagedRows(), 1);
+        } else {
+            QVERIFY(shown.isEmpty());
+        }
+        const bool cancelled = waiting && choice != u"Review First";
+        QCOMPARE(window.isVisible(), bool(cancelled));
+        QCOMPARE(window.findChild<QGroupBox*>(u"fraSelectMethod"_s)->isVisible(), bool(cancelled));
         verifyNothingStored();
     }
 

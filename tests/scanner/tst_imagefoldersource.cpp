@@ -40,6 +40,8 @@ class TestImageFolderSource : public QObject
 
 private Q_SLOTS:
     void sheetsInNameOrderThenDone();
+    void numbersInNamesCountAsNumbers_data();
+    void numbersInNamesCountAsNumbers();
     void unreadableSheetIsReportedAndPassed();
     void pagesComeAtPageSize_data();
     void pagesComeAtPageSize();
@@ -81,6 +83,47 @@ void TestImageFolderSource::sheetsInNameOrderThenDone()
     // A later batch on the same folder finds nothing to read again.
     ImageFolderSource later(dir.path());
     QVERIFY(later.acquirePage().error().noMoreSheets());
+}
+
+// Sheets scanned into numbered files come in the order of their numbers, as the names were typed.
+void TestImageFolderSource::numbersInNamesCountAsNumbers_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("sheet-2 before sheet-10")
+        << QStringList{u"sheet-10.png"_s, u"sheet-9.png"_s, u"sheet-1.png"_s, u"sheet-2.png"_s}
+        << QStringList{u"sheet-1.png"_s, u"sheet-2.png"_s, u"sheet-9.png"_s, u"sheet-10.png"_s};
+    QTest::newRow("scanner counts without leading zeros")
+        << QStringList{u"scan 100.bmp"_s, u"scan 20.bmp"_s, u"scan 3.bmp"_s}
+        << QStringList{u"scan 3.bmp"_s, u"scan 20.bmp"_s, u"scan 100.bmp"_s};
+    QTest::newRow("numbers inside the name")
+        << QStringList{u"b12-page2.png"_s, u"b2-page10.png"_s, u"b2-page9.png"_s}
+        << QStringList{u"b2-page9.png"_s, u"b2-page10.png"_s, u"b12-page2.png"_s};
+    QTest::newRow("letters before numbers decide")
+        << QStringList{u"lee-1.png"_s, u"cole-10.png"_s, u"cole-2.png"_s}
+        << QStringList{u"cole-2.png"_s, u"cole-10.png"_s, u"lee-1.png"_s};
+    QTest::newRow("same number written two ways: both read, in a fixed order")
+        << QStringList{u"sheet-2.png"_s, u"sheet-02.png"_s, u"sheet-1.png"_s}
+        << QStringList{u"sheet-1.png"_s, u"sheet-02.png"_s, u"sheet-2.png"_s};
+}
+
+void TestImageFolderSource::numbersInNamesCountAsNumbers()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    for (int i = 0; i < files.size(); ++i)
+        writeSheet(dir.filePath(files.at(i)), i + 1);
+
+    ImageFolderSource source(dir.path());
+    QStringList taken;
+    for (int i = 0; i < files.size(); ++i) {
+        const ScanResult result = source.acquirePage();
+        QVERIFY(result.ok());
+        taken << files.at(markerOf(result) - 1);
+    }
+    QCOMPARE(taken, expected);
+    QVERIFY(source.acquirePage().error().noMoreSheets());
 }
 
 void TestImageFolderSource::unreadableSheetIsReportedAndPassed()

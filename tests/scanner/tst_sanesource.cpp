@@ -1,10 +1,13 @@
 #include "PrivateSane.h"
 #include "scanner/SaneSource.h"
+#include "scanner/ScannerChecks.h"
 
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using kvd::SaneSource;
 using kvd::ScanResult;
@@ -44,6 +47,7 @@ private Q_SLOTS:
     void simulatedFailures();
     void firstDeviceWithoutAName();
     void unknownDeviceIsNamed();
+    void sourceGoesWhileSearching();
 };
 
 void TestSaneSource::pageFromTheFeederUntilItIsEmpty()
@@ -130,6 +134,36 @@ void TestSaneSource::unknownDeviceIsNamed()
     QVERIFY(unavailable->number != 0);
     QVERIFY2(unavailable->text.contains(u"\"nosuch:7\""_s), qPrintable(unavailable->text));
     QVERIFY(!source.acquirePage().ok());
+}
+
+// The program ends while SANE may still be looking for the scanner: the check gives up (the search ends on
+// its own and closes what it opened), a check after that gives up without searching, and SANE serves the next
+// source as before.
+void TestSaneSource::sourceGoesWhileSearching()
+{
+    if (m_devices.isEmpty())
+        QSKIP("SANE's test and pnm backends are not installed (libsane1)");
+    for (int round = 0; round < 5; ++round) {
+        auto source = std::make_unique<SaneSource>(QString());
+        auto checks = std::make_unique<kvd::ScannerChecks>(*source);
+        checks->checkLater(checks.get(), [](std::optional<kvd::ScanError>) {});
+        if (round % 2)
+            QTest::qWait(round);
+        checks.reset();
+        source.reset();
+    }
+
+    SaneSource abandoned(u"test:0"_s);
+    abandoned.abandonChecks();
+    const auto givenUp = abandoned.checkAvailable();
+    QVERIFY(givenUp);
+    QCOMPARE(givenUp->number, int(ScanStatus::Cancelled));
+    QVERIFY2(givenUp->text.contains(u"\"test:0\""_s), qPrintable(givenUp->text));
+
+    SaneSource next{QString()};
+    const auto unavailable = next.checkAvailable();
+    QVERIFY2(!unavailable, qPrintable(unavailable ? unavailable->text : QString()));
+    QCOMPARE(next.deviceName(), m_devices.first());
 }
 
 QTEST_MAIN(TestSaneSource)

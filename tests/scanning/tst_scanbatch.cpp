@@ -137,6 +137,28 @@ QString expectedRow(quint32 seed, int clientNumber, const QString& name)
     return values.join(u'|');
 }
 
+// The question below a failure, for the client of sheet 1, Ann.
+const QString AnnNotScanned =
+    u"\n\nThe answer sheet of client 1, Ann, was not scanned. What now?\n"
+    "Scan Again: scan the sheet of Ann again (clear the scanner or insert the sheet first).\n"
+    "Skip Client: leave Ann out of this batch.\n"
+    "Stop Scanning: scan no more sheets and review those read."_s;
+const QString AnnNotRead = u"\n\nThe answer sheet of client 1, Ann, could not be read. What now?\n"
+                           "Scan Again: feed the sheet of Ann again, straight, face down and top first.\n"
+                           "Skip Client: leave Ann out of this batch.\n"
+                           "Stop Scanning: scan no more sheets and review those read."_s;
+const QStringList Choices{u"&Scan Again"_s, u"S&kip Client"_s, u"S&top Scanning"_s};
+
+// The lines of the "Sheets Not Read" box that name the clients, or nothing when no such box was shown.
+QStringList notReadLines(const QStringList& messages)
+{
+    for (const QString& message : messages) {
+        if (message.startsWith(u"Sheets Not Read|"_s))
+            return message.section(u"\n\n"_s, 1, 1).split(u'\n');
+    }
+    return {};
+}
+
 ModalScript& namesScript(ModalScript& script, const QStringList& names)
 {
     for (const QString& name : names)
@@ -192,8 +214,9 @@ private Q_SLOTS:
     void printChoiceKeptWithTheRows_data();
     void printChoiceKeptWithTheRows();
     void pauseCancelled();
-    void scanErrorSkipsTheSheet_data();
-    void scanErrorSkipsTheSheet();
+    void failedSheetAsksWhatNow_data();
+    void failedSheetAsksWhatNow();
+    void stopBetweenSheets_data();
     void stopBetweenSheets();
     void generalErrorEndsTheBatch_data();
     void generalErrorEndsTheBatch();
@@ -209,9 +232,9 @@ void TestScanBatch::initTestCase()
 }
 
 // Five sheets from an image folder: two good ones around a sheet without its anchor box, an unreadable file
-// and a sheet without its reference box. The batch goes on past each bad one; the good sheets land in their
-// own rows; the images of every acquired sheet are kept (overwriting an earlier batch's); the x and y of
-// ScanItem are written back.
+// and a sheet without its reference box. Each bad one names its client, who is skipped; the good sheets land
+// in their own rows; the clients skipped are listed before the review; the images of every acquired sheet are
+// kept (overwriting an earlier batch's); the x and y of ScanItem are written back.
 void TestScanBatch::imageFolderBatch()
 {
     ProgramFolder program;
@@ -232,17 +255,31 @@ void TestScanBatch::imageFolderBatch()
     const QStringList names{u"Maria Lopez"_s, u"B"_s, u"C"_s, u"D"_s, u"Eve Adams"_s};
     ModalScript script;
     namesScript(script, names);
+    MessageBox::presetAnswers({MessageBox::Ok}); // "Ready to Scan"
+    MessageBox::presetChoices({u"Skip Client"_s, u"Skip Client"_s, u"Skip Client"_s});
     QCOMPARE(program.run(source, 5, false), ScanBatchOutcome::Finished);
     QVERIFY(script.finished());
+    QCOMPARE(MessageBox::pendingAnswers(), 0);
 
     const QStringList messages = shownMessages();
-    QCOMPARE(messages.size(), 4);
+    QCOMPARE(messages.size(), 5);
     QCOMPARE(messages.at(0), u"Ready to Scan|Ready the answer sheets for scanning.\n"
                              "Press Enter or click OK to begin scanning"_s);
-    QCOMPARE(messages.at(1), u"Scan Error|Anchor Box not found\nAborting scan."_s);
-    QVERIFY2(messages.at(2).startsWith(u"Twain Error|Error '9, "_s) && messages.at(2).contains(u"3.bmp"_s),
+    QVERIFY2(messages.at(1).startsWith(u"Scan Error|Anchor Box not found\nAborting scan.\n\n"
+                                       "The answer sheet of client 2, B, could not be read."_s),
+             qPrintable(messages.at(1)));
+    QVERIFY2(messages.at(2).startsWith(u"Twain Error|Error '9, "_s) && messages.at(2).contains(u"3.bmp"_s) &&
+                 messages.at(2).contains(u"The answer sheet of client 3, C, was not scanned."_s),
              qPrintable(messages.at(2)));
-    QCOMPARE(messages.at(3), u"Scan Error|Reference Box not found\nAborting scan."_s);
+    QVERIFY2(messages.at(3).startsWith(u"Scan Error|Reference Box not found\nAborting scan.\n\n"
+                                       "The answer sheet of client 4, D, could not be read."_s),
+             qPrintable(messages.at(3)));
+    const QStringList notRead = notReadLines(messages);
+    QCOMPARE(notRead.size(), 3);
+    QCOMPARE(notRead.at(0), u"Client 2, B: refused by the reader (Anchor Box not found)."_s);
+    QVERIFY2(notRead.at(1).startsWith(u"Client 3, C: skipped after a scan failure (The sheet \"3.bmp\""_s),
+             qPrintable(notRead.at(1)));
+    QCOMPARE(notRead.at(2), u"Client 4, D: refused by the reader (Reference Box not found)."_s);
     QCOMPARE(program.rows(), QStringList({expectedRow(1, 1, names[0]), expectedRow(5, 5, names[4])}));
 
     for (int sheet : {1, 2, 4, 5}) {
@@ -347,9 +384,7 @@ void TestScanBatch::printChoiceKeptWithTheRows()
     QCOMPARE(kept, QList<QVariant>(2, print ? 1 : 0));
 }
 
-// Without the pause the batch starts with one "Ready to Scan" box ("s" for two sheets or more). A source
-// without sheets ends the scanning at its first page, with the reason on the Twain Error's last line; the
-// review follows.
+// Without the pause the batch starts with one "Ready to Scan" box ("s" for two sheets or more).
 void TestScanBatch::readyToScan_data()
 {
     QTest::addColumn<int>("count");
@@ -376,10 +411,10 @@ void TestScanBatch::readyToScan()
     namesScript(script, QStringList(count, u"Ann"_s));
     QCOMPARE(program.run(source, count, false), ScanBatchOutcome::Finished);
     QVERIFY(script.finished());
-    QCOMPARE(shownMessages(),
-             QStringList({u"Ready to Scan|"_s + text,
-                          u"Twain Error|Error '7, The test scanner has no sheet left.\nThere is no "
-                          "answer sheet left to scan, so scanning ends here."_s}));
+    const QStringList messages = shownMessages();
+    QCOMPARE(messages.value(0), u"Ready to Scan|"_s + text);
+    QCOMPARE(messages.value(1),
+             u"Twain Error|Error '7, The test scanner has no sheet left."_s + AnnNotScanned);
 }
 
 // With the pause, each sheet waits for OK; Cancel at sheet 2 keeps row 1 and scans nothing more.
@@ -406,49 +441,122 @@ void TestScanBatch::pauseCancelled()
     QCOMPARE(program.rows(), QStringList{expectedRow(1, 1, u"Ann"_s)});
 }
 
-// A sheet the source fails to deliver, or whose rows cannot be read, is reported and skipped; the next sheet
-// is read into its own row, and no image of another sheet is read in its place.
-void TestScanBatch::scanErrorSkipsTheSheet_data()
+// A sheet the source fails to deliver, or that the reader refuses, names its client and asks what now:
+// scanned again, the next page is that client's; skipped, it is the next client's; stopped (or unanswered:
+// Escape), nothing more is scanned. No image of another sheet is ever read in its place, and the clients
+// whose sheets were not read are listed before the review.
+void TestScanBatch::failedSheetAsksWhatNow_data()
 {
-    QTest::addColumn<QList<ScanResult>>("pages");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("cancelled") << QList<ScanResult>{ScanResult::failure(
-                                      {20090, u"Twain operation was cancelled"_s})}
-                               << u"Twain Error|Error '20090, Twain operation was cancelled."_s;
-    QTest::newRow("jammed") << QList<ScanResult>{ScanResult::failure(
-                                   {int(ScanStatus::Jammed),
-                                    u"The document feeder of \"pnm:0\" is jammed."_s})}
-                            << u"Twain Error|Error '6, The document feeder of \"pnm:0\" is jammed."_s;
-    QTest::newRow("bubbles off the image")
-        << QList<ScanResult>{ScanResult::page(drawnSheet(7).copy(0, 0, 850, 1300))}
+    QTest::addColumn<QList<ScanResult>>("pages"); // the first page (or failure) of the batch of Ann and Bob
+    QTest::addColumn<QString>("choice");          // the answer to its box; none: Escape
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("notRead");
+
+    const ScanResult jammed =
+        ScanResult::failure({int(ScanStatus::Jammed), u"The document feeder of \"pnm:0\" is jammed."_s});
+    const QString jammedBox =
+        u"Twain Error|Error '6, The document feeder of \"pnm:0\" is jammed."_s + AnnNotScanned;
+    const QString bobStopped = u"Client 2, Bob: not reached, as scanning was stopped."_s;
+    QTest::newRow("jammed, scanned again")
+        << QList<ScanResult>{jammed} << u"Scan Again"_s << jammedBox
+        << QStringList{expectedRow(2, 1, u"Ann"_s), expectedRow(3, 2, u"Bob"_s)} << QStringList();
+    QTest::newRow("jammed, skipped")
+        << QList<ScanResult>{jammed} << u"Skip Client"_s << jammedBox
+        << QStringList{expectedRow(2, 2, u"Bob"_s)}
+        << QStringList{u"Client 1, Ann: skipped after a scan failure (The document feeder of \"pnm:0\" is "
+                       "jammed)."_s};
+    QTest::newRow("jammed, stopped")
+        << QList<ScanResult>{jammed} << u"Stop Scanning"_s << jammedBox << QStringList()
+        << QStringList{u"Client 1, Ann: not scanned (The document feeder of \"pnm:0\" is jammed); scanning "
+                       "stopped here."_s,
+                       bobStopped};
+    QTest::newRow("jammed, escape")
+        << QList<ScanResult>{jammed} << QString() << jammedBox << QStringList()
+        << QStringList{u"Client 1, Ann: not scanned (The document feeder of \"pnm:0\" is jammed); scanning "
+                       "stopped here."_s,
+                       bobStopped};
+    QTest::newRow("cancelled, skipped")
+        << QList<ScanResult>{ScanResult::failure({20090, u"Twain operation was cancelled"_s})}
+        << u"Skip Client"_s << u"Twain Error|Error '20090, Twain operation was cancelled."_s + AnnNotScanned
+        << QStringList{expectedRow(2, 2, u"Bob"_s)}
+        << QStringList{u"Client 1, Ann: skipped after a scan failure (Twain operation was cancelled)."_s};
+    QTest::newRow("crooked sheet, fed again")
+        << QList<ScanResult>{ScanResult::page(withoutBox(drawnSheet(7), layout().anchor))} << u"Scan Again"_s
+        << u"Scan Error|Anchor Box not found\nAborting scan."_s + AnnNotRead
+        << QStringList{expectedRow(2, 1, u"Ann"_s), expectedRow(3, 2, u"Bob"_s)} << QStringList();
+    QTest::newRow("bubbles off the image, skipped")
+        << QList<ScanResult>{ScanResult::page(drawnSheet(7).copy(0, 0, 850, 1300))} << u"Skip Client"_s
         << u"Scan Error|ScanItem row 139 (Item 101): bubble 1 falls outside the image (at x 123, y 1305)\n"
-           "Aborting scan."_s;
+           "Aborting scan."_s +
+               AnnNotRead
+        << QStringList{expectedRow(2, 2, u"Bob"_s)}
+        << QStringList{u"Client 1, Ann: refused by the reader (ScanItem row 139 (Item 101): bubble 1 falls "
+                       "outside the image (at x 123, y 1305))."_s};
+    QTest::newRow("reference box missing, stopped")
+        << QList<ScanResult>{ScanResult::page(withoutBox(drawnSheet(7), layout().reference))}
+        << u"Stop Scanning"_s << u"Scan Error|Reference Box not found\nAborting scan."_s + AnnNotRead
+        << QStringList()
+        << QStringList{u"Client 1, Ann: refused by the reader (Reference Box not found); scanning stopped "
+                       "here."_s,
+                       bobStopped};
+    QTest::newRow("no sheet left, stopped")
+        << QList<ScanResult>{ScanResult::failure({int(ScanStatus::NoDocuments), u"The feeder is empty."_s})}
+        << u"Stop Scanning"_s << u"Twain Error|Error '7, The feeder is empty."_s + AnnNotScanned
+        << QStringList()
+        << QStringList{u"Client 1, Ann: not scanned (The feeder is empty); scanning stopped here."_s,
+                       u"Client 2, Bob: not reached, as no answer sheet was left to scan."_s};
 }
 
-void TestScanBatch::scanErrorSkipsTheSheet()
+void TestScanBatch::failedSheetAsksWhatNow()
 {
     QFETCH(QList<ScanResult>, pages);
-    QFETCH(QString, message);
+    QFETCH(QString, choice);
+    QFETCH(QString, box);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, notRead);
     ProgramFolder program;
     QString error;
     QVERIFY2(program.create(&error), qPrintable(error));
     QVERIFY(program.open());
     FakeScannerSource source;
     source.pages = pages;
-    source.pages.append(ScanResult::page(drawnSheet(2)));
+    source.pages += {ScanResult::page(drawnSheet(2)), ScanResult::page(drawnSheet(3))};
 
     ModalScript script;
     namesScript(script, {u"Ann"_s, u"Bob"_s});
+    MessageBox::presetAnswers({MessageBox::Ok}); // "Ready to Scan"
+    if (!choice.isEmpty())
+        MessageBox::presetChoices({choice});
     QCOMPARE(program.run(source, 2, false), ScanBatchOutcome::Finished);
-    const QStringList messages = shownMessages();
-    QCOMPARE(messages.mid(1), QStringList{message});
-    QCOMPARE(program.rows(), QStringList{expectedRow(2, 2, u"Bob"_s)});
+    const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+    QVERIFY(shown.size() >= 2);
+    QCOMPARE(shown.at(1).title + u'|' + shown.at(1).text, box);
+    QCOMPARE(shown.at(1).choices, Choices);
+    QCOMPARE(shown.at(1).icon,
+             shown.at(1).title == u"Scan Error"_s ? MessageBox::Critical : MessageBox::NoIcon);
+    QStringList messages;
+    for (const MessageBox::Shown& one : shown)
+        messages << one.title + u'|' + one.text;
+    QCOMPARE(notReadLines(messages), notRead);
+    QCOMPARE(messages.size(), 2 + (notRead.isEmpty() ? 0 : 1));
+    QCOMPARE(program.rows(), rows);
 }
 
-// "Stop Scanning" while sheet 2 is being scanned (the progress window answers meanwhile): sheet 2 is
-// finished, sheet 3 is not scanned, and the batch goes on to the review.
+// "Stop Scanning" while sheet 2 is being scanned (the progress window answers meanwhile): the window stays up
+// and says that scanning stops once this sheet is done; sheet 2 is finished, sheet 3 is not scanned (and is
+// listed as not reached), and the batch goes on to the review. Escape and closing the window ask the same.
+void TestScanBatch::stopBetweenSheets_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Stop Scanning") << u"button"_s;
+    QTest::newRow("Escape") << u"escape"_s;
+    QTest::newRow("window closed") << u"close"_s;
+}
+
 void TestScanBatch::stopBetweenSheets()
 {
+    QFETCH(QString, how);
     ProgramFolder program;
     QString error;
     QVERIFY2(program.create(&error), qPrintable(error));
@@ -456,7 +564,9 @@ void TestScanBatch::stopBetweenSheets()
     SteppedSource source;
     for (quint32 seed : {1u, 2u, 3u})
         source.pages.append(ScanResult::page(drawnSheet(seed)));
-    QString title, label;
+    QString title, label, labelAfter;
+    bool shownAfter = false;
+    bool stopEnabledAfter = true;
     source.at = 2;
     source.step = [&] {
         QProgressDialog* progress = nullptr;
@@ -468,7 +578,17 @@ void TestScanBatch::stopBetweenSheets()
         label = progress->labelText();
         auto* stop = progress->findChild<QPushButton*>();
         QCOMPARE(stop->text(), u"&Stop Scanning"_s);
-        QTest::mouseClick(stop, Qt::LeftButton);
+        if (how == u"button")
+            QTest::mouseClick(stop, Qt::LeftButton);
+        else if (how == u"escape") {
+            progress->activateWindow();
+            QTest::keyClick(progress, Qt::Key_Escape);
+        } else
+            progress->close();
+        QCoreApplication::processEvents();
+        shownAfter = progress->isVisible();
+        labelAfter = progress->labelText();
+        stopEnabledAfter = stop->isEnabled();
     };
 
     ModalScript script;
@@ -476,9 +596,14 @@ void TestScanBatch::stopBetweenSheets()
     QCOMPARE(program.run(source, 3, false), ScanBatchOutcome::Finished);
     QCOMPARE(title, u"Scanning Answer Sheets"_s);
     QCOMPARE(label, u"Sheet 2 of 3\nSheet 1 (Ann): read."_s);
+    QVERIFY(shownAfter);
+    QCOMPARE(labelAfter, label + u"\nScanning stops once this sheet is done."_s);
+    QVERIFY(!stopEnabledAfter);
     QVERIFY(source.stepRan);
     QCOMPARE(source.acquired.load(), 2);
     QCOMPARE(program.rows(), QStringList({expectedRow(1, 1, u"Ann"_s), expectedRow(2, 2, u"Bob"_s)}));
+    QCOMPARE(notReadLines(shownMessages()),
+             QStringList{u"Client 3, Cy: not reached, as scanning was stopped."_s});
 }
 
 // A layout that cannot be read, a row or an image that cannot be written end the batch through the general
@@ -531,23 +656,29 @@ void TestScanBatch::generalErrorEndsTheBatch()
 
 // Through SANE: the pnm backend hands out a drawn sheet as every page, or fails as a jammed or empty feeder
 // would; the test backend's feeder holds ten black pages, none of them an answer sheet, and then runs out.
+// Each failure asks what now: skipped, the next client's sheet is scanned; unanswered, scanning stops. The
+// clients not read are listed at the end.
 void TestScanBatch::saneBatch_data()
 {
     QTest::addColumn<QString>("device");
     QTest::addColumn<QByteArray>("option");
     QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("choices");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("pnm, two sheets") << u"pnm:0"_s << QByteArray() << 2 << 2
-                                     << QStringList{u"Ready to Scan"_s};
-    QTest::newRow("pnm, jammed") << u"pnm:0"_s << QByteArray("status-jammed") << 2 << 0
-                                 << QStringList{u"Ready to Scan"_s, u"Twain Error"_s, u"Twain Error"_s};
-    QTest::newRow("pnm, empty feeder") << u"pnm:0"_s << QByteArray("status-nodocs") << 2 << 0
-                                       << QStringList{u"Ready to Scan"_s, u"Twain Error"_s};
-    QStringList feeder{u"Ready to Scan"_s};
+    const QString ready = u"Ready to Scan"_s, twain = u"Twain Error"_s, notRead = u"Sheets Not Read"_s;
+    QTest::newRow("pnm, two sheets") << u"pnm:0"_s << QByteArray() << 2 << QStringList() << 2
+                                     << QStringList{ready};
+    QTest::newRow("pnm, jammed") << u"pnm:0"_s << QByteArray("status-jammed") << 2
+                                 << QStringList{u"Skip Client"_s} << 0
+                                 << QStringList{ready, twain, twain, notRead};
+    QTest::newRow("pnm, empty feeder") << u"pnm:0"_s << QByteArray("status-nodocs") << 2 << QStringList() << 0
+                                       << QStringList{ready, twain, notRead};
+    QStringList feeder{ready};
     feeder += QStringList(10, u"Scan Error"_s);
-    feeder += u"Twain Error"_s;
-    QTest::newRow("test, feeder runs out") << u"test:0"_s << QByteArray() << 12 << 0 << feeder;
+    feeder += {twain, notRead};
+    QTest::newRow("test, feeder runs out")
+        << u"test:0"_s << QByteArray() << 12 << QStringList(10, u"Skip Client"_s) << 0 << feeder;
 }
 
 void TestScanBatch::saneBatch()
@@ -555,6 +686,7 @@ void TestScanBatch::saneBatch()
     QFETCH(QString, device);
     QFETCH(QByteArray, option);
     QFETCH(int, count);
+    QFETCH(QStringList, choices);
     QFETCH(int, rows);
     QFETCH(QStringList, titles);
     if (!m_saneDevices.contains(device))
@@ -574,7 +706,11 @@ void TestScanBatch::saneBatch()
     ModalScript script;
     const QStringList names = QStringList(count, u"Ann"_s);
     namesScript(script, names);
+    MessageBox::presetAnswers({MessageBox::Ok}); // "Ready to Scan"
+    for (const QString& choice : std::as_const(choices))
+        MessageBox::presetChoices({choice});
     QCOMPARE(program.run(source, count, false), ScanBatchOutcome::Finished);
+    QCOMPARE(MessageBox::pendingAnswers(), 0);
     QStringList shownTitles;
     for (const MessageBox::Shown& shown : MessageBox::takeShown())
         shownTitles.append(shown.title);

@@ -1,5 +1,6 @@
 #include "ui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -96,6 +97,95 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].answer, expected);
         QVERIFY(!shown[0].preset);
+    }
+
+    // Boxes with buttons of their own captions share the queue with the standard boxes; a caption is preset
+    // with or without its '&', and an unanswered box takes its Escape choice.
+    void choicesAreAnsweredByCaption()
+    {
+        const QStringList choices{QStringLiteral("&Scan Again"), QStringLiteral("S&kip Client"),
+                                  QStringLiteral("S&top Scanning")};
+        MessageBox::presetChoices({QStringLiteral("Skip Client")});
+        MessageBox::presetAnswers({MessageBox::Yes});
+        MessageBox::presetChoices({QStringLiteral("&Scan Again")});
+
+        QCOMPARE(MessageBox::choose(nullptr, QStringLiteral("Twain Error"), QStringLiteral("1"),
+                                    MessageBox::NoIcon, choices, 0, 2),
+                 1);
+        QCOMPARE(MessageBox::show(nullptr, {}, QStringLiteral("2"), MessageBox::Question,
+                                  MessageBox::Yes | MessageBox::No),
+                 MessageBox::Yes);
+        QCOMPARE(MessageBox::choose(nullptr, {}, QStringLiteral("3"), MessageBox::Critical, choices, 0, 2),
+                 0);
+        QCOMPARE(MessageBox::choose(nullptr, {}, QStringLiteral("4"), MessageBox::Critical, choices, 0, 2),
+                 2);
+        // Indexes out of range: Escape means the last button.
+        QCOMPARE(MessageBox::choose(nullptr, {}, QStringLiteral("5"), MessageBox::NoIcon, choices, 7, -1), 2);
+
+        const QList<MessageBox::Shown> shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 5);
+        QCOMPARE(shown[0].title, QStringLiteral("Twain Error"));
+        QCOMPARE(shown[0].choices, choices);
+        QCOMPARE(shown[0].chosen, 1);
+        QCOMPARE(shown[0].buttons, MessageBox::Buttons());
+        QVERIFY(shown[0].preset);
+        QCOMPARE(shown[1].answer, MessageBox::Yes);
+        QCOMPARE(shown[1].chosen, -1);
+        QCOMPARE(shown[2].chosen, 0);
+        QCOMPARE(shown[3].chosen, 2);
+        QVERIFY(!shown[3].preset);
+        QCOMPARE(shown[4].icon, MessageBox::NoIcon);
+    }
+
+    // The real box of choices: its buttons in order with their captions; Enter takes the default, Escape and
+    // closing the box take the Escape choice, a click takes its button.
+    void realChoiceDialog_data()
+    {
+        QTest::addColumn<QString>("keys"); // "Return", "Escape", "Close" or the caption of a button to click
+        QTest::addColumn<int>("expected");
+        QTest::newRow("enter: default") << QStringLiteral("Return") << 1;
+        QTest::newRow("escape") << QStringLiteral("Escape") << 2;
+        QTest::newRow("window closed") << QStringLiteral("Close") << 2;
+        QTest::newRow("click Scan Again") << QStringLiteral("&Scan Again") << 0;
+        QTest::newRow("click Stop Scanning") << QStringLiteral("S&top Scanning") << 2;
+    }
+
+    void realChoiceDialog()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, expected);
+        MessageBox::setTestMode(false);
+        const QStringList choices{QStringLiteral("&Scan Again"), QStringLiteral("S&kip Client"),
+                                  QStringLiteral("S&top Scanning")};
+
+        QStringList captions;
+        QString title;
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            for (QAbstractButton* button : box->buttons())
+                captions << button->text();
+            if (keys == u"Return")
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (keys == u"Escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (keys == u"Close")
+                box->close();
+            else
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() == keys)
+                        QTest::mouseClick(button, Qt::LeftButton);
+            answered = true;
+        });
+        const int chosen = MessageBox::choose(nullptr, QStringLiteral("Scan Error"), QStringLiteral("Again?"),
+                                              MessageBox::Critical, choices, 1, 2);
+        QVERIFY(answered);
+        QCOMPARE(chosen, expected);
+        QCOMPARE(title, QStringLiteral("Scan Error"));
+        QCOMPARE(captions, choices);
     }
 
     // The real dialog, answered from the keyboard.
