@@ -296,8 +296,7 @@ void SelectEntryMethodWindow::runScanReview()
             PrintClientReports(this, ReportSetup{m_state.store, programFolder(), *m_printer}, slots);
     };
     ReviewScannedClients(this, ScanReviewSetup{m_state.store, m_state.scannedDb, m_state.questionDb,
-                                               programFolder(), m_today, m_state.scanSettings.ScanPrint,
-                                               printSlots});
+                                               programFolder(), m_today, printSlots});
 }
 
 } // namespace kvd

@@ -20,7 +20,7 @@ struct ScanBatchSetup
     Database& scannedDb; // open; its ClientTable (emptied by the caller) receives one row per read sheet
     const Database& questionDb; // holds ScanItem, the layout of the answer sheet
     QString programFolder;      // raw-i.bmp and scan-i.bmp are written here
-    ScanSettings settings;      // NumberInBatch and ScanPause are used
+    ScanSettings settings;      // NumberInBatch, ScanPause and ScanPrint (kept with each row) are used
     QDate today;                // TodayDate of the rows
 };
 

@@ -28,11 +28,9 @@ struct ScanReviewSetup
     const Database& questionDb; // the response grid's question table and the ScanItem layout
     QString programFolder;      // where scan-N.bmp of the last batch lies
     QDate today;
-    // Not consulted any more: each staged row keeps the ScanPrint of the batch that staged it, so that a
-    // review taken up after a restart prints what the batch asked for, whatever the setting says by then.
-    bool printReports = false;
     // Prints the reports of these client-file slots, in this (ascending) order. Called only when some client
-    // whose row asks for its report had its answers taken into a slot.
+    // whose row asks for its report had its answers taken into a slot: each staged row keeps the ScanPrint of
+    // the batch that staged it, so a review taken up after a restart prints what that batch asked for.
     std::function<void(const QList<int>& slots)> printSlots;
 };
 

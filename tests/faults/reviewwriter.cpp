@@ -63,7 +63,7 @@ int main(int argc, char** argv)
     kvdtest::ModalScript script;
     for (int window = 0; window < 3 * kvd::ClientStore::MaxClients; ++window)
         script.then([](QWidget* modal) { kvdtest::press(modal, 0); });
-    kvd::ReviewScannedClients(nullptr, {store, scanned, questions, program, kvdtest::ReviewDay, false, {}});
+    kvd::ReviewScannedClients(nullptr, {store, scanned, questions, program, kvdtest::ReviewDay, {}});
 
     const QList<kvd::MessageBox::Shown> shown = kvd::MessageBox::takeShown();
     for (const kvd::MessageBox::Shown& box : shown)

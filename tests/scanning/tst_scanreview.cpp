@@ -195,12 +195,12 @@ struct ReviewFixture
     }
 
     // settingNow: ScanPrint as the program holds it at the time of the review.
-    void review(bool settingNow = false)
+    void review()
     {
-        ScanReviewSetup setup{
-            store, scanned, questions, root.path(), Today, settingNow, [this](const QList<int>& slots) {
-                printed.append(slots);
-            }};
+        ScanReviewSetup setup{store,     scanned,
+                              questions, root.path(),
+                              Today,     [this](const QList<int>& slots) {
+                                  printed.append(slots); }};
         ReviewScannedClients(nullptr, setup);
     }
 
@@ -412,23 +412,21 @@ private Q_SLOTS:
         QCOMPARE(recordOf(f.clientFile(), 2), bob.bytes());
     }
 
-    // The reports printed are those the batch staging the rows asked for, whatever the setting is now; rows
-    // of an older program's staging table ask for none.
+    // The reports printed are those the batch staging the rows asked for (the review has no say of its own,
+    // so one taken up after a restart prints what was asked); rows of an older program's staging table ask
+    // for none.
     void printedAsTheRowsAsk_data()
     {
         QTest::addColumn<std::optional<bool>>("asked");
-        QTest::addColumn<bool>("settingNow");
         QTest::addColumn<QList<QList<int>>>("printed");
-        QTest::newRow("asked, setting off by now (taken up after a restart)")
-            << std::optional(true) << false << QList<QList<int>>{{2, 3}};
-        QTest::newRow("not asked, setting on by now") << std::optional(false) << true << QList<QList<int>>();
-        QTest::newRow("older staging table") << std::optional<bool>() << true << QList<QList<int>>();
+        QTest::newRow("asked") << std::optional(true) << QList<QList<int>>{{2, 3}};
+        QTest::newRow("not asked") << std::optional(false) << QList<QList<int>>();
+        QTest::newRow("older staging table") << std::optional<bool>() << QList<QList<int>>();
     }
 
     void printedAsTheRowsAsk()
     {
         QFETCH(std::optional<bool>, asked);
-        QFETCH(bool, settingNow);
         ReviewFixture f({completeClient(u"Zed"_s)});
         f.reportsAsked = asked;
         f.stage(scannedClient(u"Ann"_s), 1);
@@ -437,7 +435,7 @@ private Q_SLOTS:
         f.confirmed(script);
         f.confirmed(script);
 
-        f.review(settingNow);
+        f.review();
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -670,7 +668,7 @@ private Q_SLOTS:
         QVERIFY(broken.open(path).ok());
 
         QVERIFY(!ClearScannedClients(nullptr, broken));
-        ScanReviewSetup setup{f.store, broken, f.questions, f.root.path(), Today, true, {}};
+        ScanReviewSetup setup{f.store, broken, f.questions, f.root.path(), Today, {}};
         ReviewScannedClients(nullptr, setup);
 
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();
