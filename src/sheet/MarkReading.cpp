@@ -12,9 +12,10 @@ namespace {
 // is its mark when it weighs more than MarkWeight and no other bubble weighs more than RivalShare of it (a
 // mark rubbed out beside a new one keeps well below that). Two bubbles above MarkWeight within that share
 // are several marks; a rival within that share but lighter, or a darkest bubble between FaintWeight and
-// MarkWeight, makes the item unclear. A bubble of black and white pixels is marked by 19 black pixels: 26
-// always were.
-constexpr double MarkWeight = 18;
+// MarkWeight, makes the item unclear. A bubble of black and white pixels is marked by 17 black pixels: 26
+// always were. MarkWeight sits between the heaviest erasure left alone in a row and the lightest hatched fill
+// of scanned pencil sheets, which meet only on blurred, dark scans.
+constexpr double MarkWeight = 16;
 constexpr double FaintWeight = 10;
 constexpr double RivalShare = 0.5;
 // Items on either side whose empty bubbles stand for the paper when all of an item's own are dark, and how
@@ -62,7 +63,11 @@ void decide(ItemRead& item)
         return;
     }
     if (rival > RivalShare * top) {
-        item.decision = rival > MarkWeight ? ItemRead::Several : ItemRead::Unclear;
+        if (rival <= MarkWeight) {
+            item.decision = ItemRead::Unclear;
+            return;
+        }
+        item.decision = ItemRead::Several;
         for (const BubbleRead& bubble : item.bubbles)
             item.marks += bubble.weight > MarkWeight && bubble.weight > RivalShare * top ? 1 : 0;
         return;

@@ -5,15 +5,21 @@
 // For the same files in the same run it prints the time per sheet of (a) decoding the file alone and (b)
 // decoding and reading it (readSheetFile, the code of read-sheet), the best and the median of several passes,
 // and (c) decoding it and finding its items to check (checkSheetImage, what the review's sheet window shows).
+// Then, for office scans in pencil (turned up to a degree, blurred, JPEG) at 100, 200 and 300 dpi, the time
+// per sheet of decoding the file, of bringing it to the page's 100 dpi, and of reading the page alone.
 // Not a test; run it by hand:
 //   bench_sheet [sheets]
 #include "records/Schema.h"
 #include "sheet/DoubtfulItems.h"
 #include "sheet/FilledSheet.h"
+#include "sheet/PageImage.h"
 #include "sheet/SheetReader.h"
+
+#include "ScanSimulator.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -81,6 +87,54 @@ void measure(const char* what, const QStringList& files, ScanItemTable& table)
                 b.median - a.median);
 }
 
+// Office scans at one resolution, saved as JPEG files; times decoding, scaling to the page and reading alone.
+void measureResolution(int dpi, int sheets, const QString& folder, ScanItemTable& table)
+{
+    QStringList files;
+    for (int n = 1; n <= sheets; ++n) {
+        kvdtest::ScanConditions conditions = kvdtest::scanPreset(u"office"_s, quint32(n));
+        conditions.dpi = dpi;
+        conditions.format = "jpg";
+        const kvdtest::SimulatedScan scan = kvdtest::simulateScan(conditions);
+        files.append(folder + u"/office-%1-%2.jpg"_s.arg(dpi).arg(n));
+        QFile file(files.last());
+        if (!file.open(QIODevice::WriteOnly) || file.write(scan.file) != scan.file.size())
+            qFatal("cannot save the scans");
+    }
+    std::vector<double> decode;
+    std::vector<double> scale;
+    std::vector<double> read;
+    for (int i = 0; i < Passes; ++i) {
+        std::vector<QImage> decoded;
+        decode.push_back(pass(files, [&](const QString& file) {
+            QString error;
+            decoded.push_back(loadSheetImage(file, &error));
+            if (decoded.back().isNull())
+                qFatal("%s", qPrintable(error));
+        }));
+        std::vector<QImage> pages;
+        QElapsedTimer timer;
+        timer.start();
+        for (const QImage& image : decoded)
+            pages.push_back(toPageImage(image));
+        scale.push_back(double(timer.nsecsElapsed()) / 1e6 / double(pages.size()));
+        timer.restart();
+        int located = 0;
+        for (const QImage& page : pages)
+            located += readSheet(page, table).status == SheetResult::Read ? 1 : 0;
+        read.push_back(double(timer.nsecsElapsed()) / 1e6 / double(pages.size()));
+        if (located != sheets)
+            qFatal("%d of %d office scans at %d dpi not located", sheets - located, sheets, dpi);
+    }
+    const Figures a = figures(decode);
+    const Figures b = figures(scale);
+    const Figures c = figures(read);
+    std::printf("office scans, JPEG, %d dpi, %d sheets, %d passes\n", dpi, sheets, Passes);
+    std::printf("  decoding:                 %.3f ms per sheet (best %.3f)\n", a.median, a.best);
+    std::printf("  scaling to the page:      %.3f ms per sheet (best %.3f)\n", b.median, b.best);
+    std::printf("  reading alone:            %.3f ms per sheet (best %.3f)\n", c.median, c.best);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -130,5 +184,7 @@ int main(int argc, char** argv)
 
     measure("BMP, 8 bits per pixel with a palette (render-sheet, the batch's raw images)", indexed, table);
     measure("BMP, 24 bits per pixel", colour, table);
+    for (const int dpi : {100, 200, 300})
+        measureResolution(dpi, std::min(sheets, 40), dir.path(), table);
     return 0;
 }

@@ -45,6 +45,7 @@ struct Tally
     QMap<QString, int> refusals;
     QMap<QString, int> rowsByNote;
     QMap<QString, int> silentByNote;
+    QMap<QString, int> flaggedByNote; // wrong but flagged, a must-flag row aside
     QMap<QString, int> silentByKind;
     std::vector<double> simulateMs;
     std::vector<double> decodeMs;
@@ -89,6 +90,8 @@ void add(Tally& tally, const SimulatedScan& scan, const ScanReadout& readout, co
         if (check.outcome == RowCheck::SilentlyWrong) {
             ++tally.silentByNote[check.note];
             ++tally.silentByKind[check.errorKind()];
+        } else if (check.outcome == RowCheck::WrongFlagged && !check.mustFlag) {
+            ++tally.flaggedByNote[check.note];
         }
     }
 }
@@ -183,6 +186,19 @@ void printLine(const QString& preset, const Tally& t)
 }
 
 // "hatched 120 of 5012 (2.39 %)", the most frequent first.
+void printByNote(const char* what, const QMap<QString, int>& byNote, const Tally& t)
+{
+    QList<std::pair<int, QString>> notes;
+    for (auto it = byNote.begin(); it != byNote.end(); ++it)
+        notes.append({it.value(), it.key()});
+    std::sort(notes.begin(), notes.end(), std::greater<>());
+    std::printf("%s\n", what);
+    for (const auto& [count, note] : notes.mid(0, 15)) {
+        const int rows = t.rowsByNote.value(note);
+        std::printf("  %-45s %6d of %7d (%.2f %%)\n", qPrintable(note), count, rows, percent(count, rows));
+    }
+}
+
 void printBreakdown(const QString& preset, const Tally& t)
 {
     if (t.refused() > 0) {
@@ -191,17 +207,12 @@ void printBreakdown(const QString& preset, const Tally& t)
             parts.append(u"%1 %2"_s.arg(it.key()).arg(it.value()));
         std::printf("%s: refused: %s\n", qPrintable(preset), qPrintable(parts.join(u", "_s)));
     }
+    if (!t.flaggedByNote.isEmpty())
+        printByNote(qPrintable(preset + u": flagged items (not made ambiguous) by what was drawn:"_s),
+                    t.flaggedByNote, t);
     if (t.silentlyWrong == 0)
         return;
-    QList<std::pair<int, QString>> notes;
-    for (auto it = t.silentByNote.begin(); it != t.silentByNote.end(); ++it)
-        notes.append({it.value(), it.key()});
-    std::sort(notes.begin(), notes.end(), std::greater<>());
-    std::printf("%s: silently wrong items by what was drawn:\n", qPrintable(preset));
-    for (const auto& [count, note] : notes.mid(0, 15)) {
-        const int rows = t.rowsByNote.value(note);
-        std::printf("  %-45s %6d of %7d (%.2f %%)\n", qPrintable(note), count, rows, percent(count, rows));
-    }
+    printByNote(qPrintable(preset + u": silently wrong items by what was drawn:"_s), t.silentByNote, t);
     QStringList kinds;
     for (auto it = t.silentByKind.begin(); it != t.silentByKind.end(); ++it)
         kinds.append(u"%1 %2"_s.arg(it.key()).arg(it.value()));
