@@ -157,12 +157,18 @@ class Session:
         PNG for the user guide."""
         if not self.args.docs:
             return
-        if title:
-            wid = next(w for w, n in self.visible_windows() if re.search(title, n))
-        else:
-            wid = self.run(["xdotool", "getwindowfocus", "-f"]).strip()
+        focused = self.run(["xdotool", "getwindowfocus", "-f"]).strip()
+        wid = next(w for w, n in self.visible_windows() if re.search(title, n)) if title else focused
         os.makedirs(self.args.docs, exist_ok=True)
+        if wid != focused:
+            # X keeps no picture of what another window covers: bring this one to the top for the shot and
+            # put the focused window back on top, its focus untouched.
+            self.run(["xdotool", "windowraise", wid])
+            time.sleep(0.5)
         self.run(["import", "-window", wid, "-strip", "PNG8:" + os.path.join(self.args.docs, name + ".png")])
+        if wid != focused:
+            self.run(["xdotool", "windowraise", focused])
+            time.sleep(0.3)
 
     def visible_windows(self):
         out = self.run(["xdotool", "search", "--onlyvisible", "--name", "."], check=False) or ""
