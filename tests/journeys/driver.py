@@ -76,6 +76,26 @@ class Session:
         self.make_deployment()
 
     def start_display(self):
+        # Two journeys starting together may race for one display number, and the loser's openbox then finds no
+        # display: start again on a fresh one.
+        for attempt in range(3):
+            xvfb, openbox = self.try_display()
+            try:
+                self.wait_for(lambda: self.openbox_ready() or openbox.poll() is not None, 30, "openbox to start")
+            except JourneyFailed:
+                if attempt == 2:
+                    raise
+            if openbox.poll() is None and self.openbox_ready():
+                return
+            if attempt == 2:
+                raise JourneyFailed("openbox could not start on the display of Xvfb")
+            for process in (openbox, xvfb):
+                if process.poll() is None:
+                    process.kill()
+                process.wait()
+                self.processes.remove(process)
+
+    def try_display(self):
         read, write = os.pipe()
         xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten",
                                  "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -87,8 +107,9 @@ class Session:
             raise JourneyFailed("Xvfb did not start")
         self.env["DISPLAY"] = ":" + number
         with open(self.openbox_log, "w") as log:
-            self.processes.append(subprocess.Popen(["openbox"], env=self.env, stdout=log, stderr=log))
-        self.wait_for(self.openbox_ready, 30, "openbox to start")
+            openbox = subprocess.Popen(["openbox"], env=self.env, stdout=log, stderr=log)
+        self.processes.append(openbox)
+        return xvfb, openbox
 
     def openbox_ready(self):
         out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
