@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -19,6 +20,11 @@ namespace {
 // thread at a time.
 std::recursive_mutex saneMutex;
 int saneUsers = 0;
+
+// The searches running on workers of their own, given up or not.
+std::mutex searchesMutex;
+std::condition_variable searchesEnded;
+int searches = 0;
 
 SANE_Status useSane()
 {
@@ -417,15 +423,24 @@ std::optional<ScanError> SaneSource::checkAvailable()
     const auto outcome = std::make_shared<Outcome>();
     std::unique_lock lock(checks->mutex);
     if (!checks->abandoned) {
+        {
+            const std::lock_guard counting(searchesMutex);
+            ++searches;
+        }
         std::thread([device = m_device, checks, outcome] {
-            const std::lock_guard sane(saneMutex);
-            std::optional<ScanError> error = device->open();
-            const std::lock_guard done(checks->mutex);
-            if (checks->abandoned)
-                device->close();
-            outcome->error = std::move(error);
-            outcome->done = true;
-            checks->changed.notify_all();
+            {
+                const std::lock_guard sane(saneMutex);
+                std::optional<ScanError> error = device->open();
+                const std::lock_guard done(checks->mutex);
+                if (checks->abandoned)
+                    device->close();
+                outcome->error = std::move(error);
+                outcome->done = true;
+                checks->changed.notify_all();
+            }
+            const std::lock_guard counting(searchesMutex);
+            if (--searches == 0)
+                searchesEnded.notify_all();
         }).detach();
         checks->changed.wait(lock, [&] { return outcome->done || checks->abandoned; });
     }
@@ -435,6 +450,13 @@ std::optional<ScanError> SaneSource::checkAvailable()
         m_device->requested.isEmpty() ? QStringLiteral("(the first scanner found)") : m_device->requested;
     return ScanError{int(ScanStatus::Cancelled),
                      QStringLiteral("The search for the scanner \"%1\" was given up.").arg(device)};
+}
+
+bool SaneSource::waitForSearches(int milliseconds)
+{
+    std::unique_lock lock(searchesMutex);
+    return searchesEnded.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                  [] { return searches == 0; });
 }
 
 void SaneSource::abandonChecks()

@@ -42,6 +42,11 @@ public:
     // The names of the scanners SANE finds, or the error of the search.
     static QStringList deviceNames(std::optional<ScanError>* error = nullptr);
 
+    // Waits up to `milliseconds` for the searches still running after their checks were given up; true when
+    // none is left. The program does not wait for them when it quits; a test does, so that no search is still
+    // loading or unloading SANE's backends while the process ends.
+    static bool waitForSearches(int milliseconds);
+
 private:
     struct Device;
     struct Checks;

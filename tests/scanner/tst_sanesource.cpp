@@ -164,6 +164,8 @@ void TestSaneSource::sourceGoesWhileSearching()
     const auto unavailable = next.checkAvailable();
     QVERIFY2(!unavailable, qPrintable(unavailable ? unavailable->text : QString()));
     QCOMPARE(next.deviceName(), m_devices.first());
+    // The searches given up end on their own, before the process does.
+    QVERIFY(SaneSource::waitForSearches(30000));
 }
 
 QTEST_MAIN(TestSaneSource)
