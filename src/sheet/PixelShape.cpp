@@ -12,15 +12,24 @@ constexpr int Reach = 4;     // how far from a solid part the shape's pixels sti
 struct Grid
 {
     QRect rect;
-    std::vector<bool> cells;
+    int left;
+    int top;
+    int width;
+    int height;
+    std::vector<uchar> cells;
 
-    explicit Grid(const QRect& r) : rect(r), cells(size_t(r.width()) * size_t(r.height()), false) {}
-    size_t index(int x, int y) const
+    explicit Grid(const QRect& r)
+        : rect(r), left(r.left()), top(r.top()), width(r.width()), height(r.height()),
+          cells(size_t(r.width()) * size_t(r.height()), 0)
     {
-        return size_t(y - rect.top()) * size_t(rect.width()) + size_t(x - rect.left());
     }
-    bool at(int x, int y) const { return rect.contains(x, y) && cells[index(x, y)]; }
-    void set(int x, int y, bool on) { cells[index(x, y)] = on; }
+    size_t index(int x, int y) const { return size_t(y - top) * size_t(width) + size_t(x - left); }
+    bool at(int x, int y) const
+    {
+        return unsigned(x - left) < unsigned(width) && unsigned(y - top) < unsigned(height) &&
+               cells[index(x, y)];
+    }
+    void set(int x, int y, bool on) { cells[index(x, y)] = on ? 1 : 0; }
 };
 
 // Every cell whose whole run from -radius to +radius along the direction is set (erode) or that has any set

@@ -46,9 +46,9 @@ std::array<uchar, 256> colourPlanes(const QList<QRgb>& colours)
 } // namespace
 
 ScanBitmap::ScanBitmap(const QImage& grey)
-    : m_image(grey.format() == QImage::Format_Grayscale8 ? grey
-                                                         : grey.convertToFormat(QImage::Format_Grayscale8))
 {
+    adopt(grey.format() == QImage::Format_Grayscale8 ? grey
+                                                     : grey.convertToFormat(QImage::Format_Grayscale8));
     for (int i = 0; i < 256; ++i) {
         m_table[size_t(i)] = uchar(i);
         m_planes[size_t(i)] = i == 0 ? 255 : 0;
@@ -56,9 +56,18 @@ ScanBitmap::ScanBitmap(const QImage& grey)
     m_literal = true;
 }
 
+void ScanBitmap::adopt(QImage image)
+{
+    m_image = std::move(image);
+    m_bits = m_image.constBits();
+    m_stride = m_image.bytesPerLine();
+    m_width = m_image.width();
+    m_height = m_image.height();
+}
+
 uchar ScanBitmap::grey(int imageX, int imageY) const
 {
-    const uchar* line = m_image.constScanLine(imageY);
+    const uchar* line = this->line(imageY);
     switch (m_source) {
     case Source::Byte:
         return m_table[line[imageX]];
@@ -75,7 +84,7 @@ uchar ScanBitmap::grey(int imageX, int imageY) const
 
 int ScanBitmap::plane(int imageX, int imageY) const
 {
-    const uchar* line = m_image.constScanLine(imageY);
+    const uchar* line = this->line(imageY);
     switch (m_source) {
     case Source::Byte:
         return m_planes[line[imageX]];
@@ -107,15 +116,22 @@ int ScanBitmap::darkness(int x, int y) const
 {
     const int ix = x + m_origin.x();
     const int iy = y + m_origin.y();
-    if (ix < 0 || iy < 0 || ix >= m_image.width() || iy >= m_image.height())
+    if (ix < 0 || iy < 0 || ix >= m_width || iy >= m_height)
         return 0;
     return plane(ix, iy);
 }
 
 template <ScanBitmap::Source source> int ScanBitmap::sumInImage(int left, int top, int first, int last) const
 {
-    const qsizetype stride = m_image.bytesPerLine();
-    const uchar* row = m_image.constBits() + qsizetype(top + first) * stride;
+    const qsizetype stride = m_stride;
+    const uchar* row = line(top + first);
+    // The rows of a square lie far apart in memory: ask for all of them before adding up the first, so that
+    // they arrive together rather than one after another.
+    constexpr int Bytes = source == Source::Rgb32 ? 4 : source == Source::Rgb888 ? 3 : 1;
+    for (int j = 0; j <= last - first; ++j) {
+        __builtin_prefetch(row + j * stride + (left + first) * Bytes);
+        __builtin_prefetch(row + j * stride + (left + last) * Bytes);
+    }
     int sum = 0;
     for (int j = first; j <= last; ++j, row += stride) {
         for (int i = left + first; i <= left + last; ++i) {
@@ -177,14 +193,18 @@ quint32 ScanBitmap::pixel(int x, int y) const
 {
     const int ix = x + m_origin.x();
     const int iy = y + m_origin.y();
-    if (ix < 0 || iy < 0 || ix >= m_image.width() || iy >= m_image.height())
+    if (ix < 0 || iy < 0 || ix >= m_width || iy >= m_height)
         return Invalid;
     return quint32(grey(ix, iy)) * 0x010101u;
 }
 
 bool ScanBitmap::contains(const QRect& rect) const
 {
-    return QRect(QPoint(0, 0), m_image.size()).contains(rect.translated(m_origin));
+    if (rect.isEmpty())
+        return QRect(QPoint(0, 0), m_image.size()).contains(rect.translated(m_origin));
+    const int left = rect.left() + m_origin.x();
+    const int top = rect.top() + m_origin.y();
+    return left >= 0 && top >= 0 && left + rect.width() <= m_width && top + rect.height() <= m_height;
 }
 
 template <ScanBitmap::Source source>
@@ -192,8 +212,8 @@ int ScanBitmap::countInImage(int left, int top, int first, int last, int enough)
 {
     // Row by row, which reads memory in order; a count that reaches `enough` ends the test whichever way
     // the square is walked.
-    const qsizetype stride = m_image.bytesPerLine();
-    const uchar* row = m_image.constBits() + qsizetype(top + first) * stride;
+    const qsizetype stride = m_stride;
+    const uchar* row = line(top + first);
     int count = 0;
     for (int j = first; j <= last; ++j, row += stride) {
         for (int i = left + first; i <= left + last; ++i) {
@@ -250,33 +270,33 @@ ScanBitmap PrepareScanBitmap(const QImage& acquired)
     switch (acquired.format()) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
-        bitmap.m_image = acquired;
+        bitmap.adopt(acquired);
         bitmap.m_source = ScanBitmap::Source::Rgb32;
         break;
     case QImage::Format_RGB888:
-        bitmap.m_image = acquired;
+        bitmap.adopt(acquired);
         bitmap.m_source = ScanBitmap::Source::Rgb888;
         break;
     case QImage::Format_Grayscale8:
-        bitmap.m_image = acquired;
+        bitmap.adopt(acquired);
         for (int i = 0; i < 256; ++i) {
             bitmap.m_table[size_t(i)] = blackOrWhite(unsigned(i));
             bitmap.m_planes[size_t(i)] = uchar(planeOf(unsigned(i)));
         }
         break;
     case QImage::Format_Indexed8:
-        bitmap.m_image = acquired;
+        bitmap.adopt(acquired);
         bitmap.m_table = colourTable(acquired.colorTable());
         bitmap.m_planes = colourPlanes(acquired.colorTable());
         break;
     case QImage::Format_Mono:
     case QImage::Format_MonoLSB:
-        bitmap.m_image = acquired.convertToFormat(QImage::Format_Indexed8);
+        bitmap.adopt(acquired.convertToFormat(QImage::Format_Indexed8));
         bitmap.m_table = colourTable(bitmap.m_image.colorTable());
         bitmap.m_planes = colourPlanes(bitmap.m_image.colorTable());
         break;
     default:
-        bitmap.m_image = acquired.convertToFormat(QImage::Format_RGB32);
+        bitmap.adopt(acquired.convertToFormat(QImage::Format_RGB32));
         bitmap.m_source = ScanBitmap::Source::Rgb32;
         break;
     }

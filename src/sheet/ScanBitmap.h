@@ -30,8 +30,8 @@ public:
     explicit ScanBitmap(const QImage& grey);
 
     bool isNull() const { return m_image.isNull(); }
-    int width() const { return m_image.width(); }
-    int height() const { return m_image.height(); }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
     // The bitmap as an 8-bit grey image.
     QImage image() const;
     // The black plane as an 8-bit grey image (grey 255 - plane): pencil as light as the reading weighs it
@@ -65,12 +65,19 @@ private:
     // largest colour component of a 32-bit or 24-bit pixel.
     enum class Source { Byte, Rgb32, Rgb888 };
 
+    // Takes the image's memory, which stays put while m_image (and each copy of this bitmap) holds it.
+    void adopt(QImage image);
+    const uchar* line(int imageY) const { return m_bits + qsizetype(imageY) * m_stride; }
     uchar grey(int imageX, int imageY) const;
     int plane(int imageX, int imageY) const;
     template <Source source> int countInImage(int left, int top, int first, int last, int enough) const;
     template <Source source> int sumInImage(int left, int top, int first, int last) const;
 
     QImage m_image;
+    const uchar* m_bits = nullptr;
+    qsizetype m_stride = 0;
+    int m_width = 0;
+    int m_height = 0;
     Source m_source = Source::Byte;
     std::array<uchar, 256> m_table{};
     std::array<uchar, 256> m_planes{}; // the darkness of a byte (Source::Byte)

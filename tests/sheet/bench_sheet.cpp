@@ -101,30 +101,35 @@ void measureResolution(int dpi, int sheets, const QString& folder, ScanItemTable
         if (!file.open(QIODevice::WriteOnly) || file.write(scan.file) != scan.file.size())
             qFatal("cannot save the scans");
     }
+    // Each file as the batch takes it: decoded, brought to the page, read, before the next file.
     std::vector<double> decode;
     std::vector<double> scale;
     std::vector<double> read;
     for (int i = 0; i < Passes; ++i) {
-        std::vector<QImage> decoded;
-        decode.push_back(pass(files, [&](const QString& file) {
-            QString error;
-            decoded.push_back(loadSheetImage(file, &error));
-            if (decoded.back().isNull())
-                qFatal("%s", qPrintable(error));
-        }));
-        std::vector<QImage> pages;
-        QElapsedTimer timer;
-        timer.start();
-        for (const QImage& image : decoded)
-            pages.push_back(toPageImage(image));
-        scale.push_back(double(timer.nsecsElapsed()) / 1e6 / double(pages.size()));
-        timer.restart();
+        double decodeMs = 0;
+        double scaleMs = 0;
+        double readMs = 0;
         int located = 0;
-        for (const QImage& page : pages)
+        for (const QString& file : files) {
+            QElapsedTimer timer;
+            timer.start();
+            QString error;
+            const QImage image = loadSheetImage(file, &error);
+            if (image.isNull())
+                qFatal("%s", qPrintable(error));
+            decodeMs += double(timer.nsecsElapsed()) / 1e6;
+            timer.restart();
+            const QImage page = toPageImage(image);
+            scaleMs += double(timer.nsecsElapsed()) / 1e6;
+            timer.restart();
             located += readSheet(page, table).status == SheetResult::Read ? 1 : 0;
-        read.push_back(double(timer.nsecsElapsed()) / 1e6 / double(pages.size()));
+            readMs += double(timer.nsecsElapsed()) / 1e6;
+        }
         if (located != sheets)
             qFatal("%d of %d office scans at %d dpi not located", sheets - located, sheets, dpi);
+        decode.push_back(decodeMs / sheets);
+        scale.push_back(scaleMs / sheets);
+        read.push_back(readMs / sheets);
     }
     const Figures a = figures(decode);
     const Figures b = figures(scale);
