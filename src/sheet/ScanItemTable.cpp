@@ -91,6 +91,11 @@ std::optional<double> readerNumber(const QVariant& stored, ScanColumn column, QS
         *problem = QStringLiteral("%1 holds %2, too large for the column").arg(name, stored.toString());
         return std::nullopt;
     }
+    // A row or column of no bubbles would read as blank whatever the sheet holds.
+    if (dimension && value < 1) {
+        *problem = QStringLiteral("%1 holds %2, not a count of bubbles").arg(name, QString::number(value));
+        return std::nullopt;
+    }
     return value;
 }
 

@@ -83,10 +83,11 @@ bool placeItem(const ScanBitmap& bitmap, const SheetRegistration& sheet, const S
 
     const bool column = kind == ItemKind::Column;
     const ScanColumn countColumn = column ? ScanColumn::DimY : ScanColumn::DimX;
+    const ScanColumn widthColumn = column ? ScanColumn::DimX : ScanColumn::DimY;
     const ScanColumn stepColumn = column ? ScanColumn::dy : ScanColumn::dx;
     const ScanColumn crossColumn = column ? ScanColumn::dx : ScanColumn::dy;
-    if (!take(item, countColumn, reader, fault) || !take(item, stepColumn, reader, fault) ||
-        !take(item, crossColumn, reader, fault))
+    if (!take(item, countColumn, reader, fault) || !take(item, widthColumn, reader, fault) ||
+        !take(item, stepColumn, reader, fault) || !take(item, crossColumn, reader, fault))
         return false;
     if (!column && !item.locationProblem.isEmpty())
         return fail(fault, reader, item, item.locationProblem);

@@ -292,6 +292,18 @@ void TestSheetReading::damagedScanItem_data()
         << QStringList{u"UPDATE ScanItem SET DimX = 70000 WHERE rowid = 13"_s}
         << QStringList{u"ScanItem row 13 (Race): DimX holds 70000, too large for the column"_s} << false
         << u"SSN"_s;
+    QTest::newRow("no bubbles in a digit column")
+        << QStringList{u"UPDATE ScanItem SET DimY = 0 WHERE rowid = 2"_s}
+        << QStringList{u"ScanItem row 2 (SSN 2): DimY holds 0, not a count of bubbles"_s} << true
+        << u"Answers"_s;
+    QTest::newRow("a negative count of answers")
+        << QStringList{u"UPDATE ScanItem SET DimX = -4 WHERE rowid = 150"_s}
+        << QStringList{u"ScanItem row 150 (Item 112): DimX holds -4, not a count of bubbles"_s} << false
+        << u"SSN"_s;
+    QTest::newRow("no height to a row of answers")
+        << QStringList{u"UPDATE ScanItem SET DimY = 0 WHERE rowid = 60"_s}
+        << QStringList{u"ScanItem row 60 (Item 22): DimY holds 0, not a count of bubbles"_s} << false
+        << u"SSN"_s;
     QTest::newRow("empty dx of the last answer")
         << QStringList{u"UPDATE ScanItem SET dx = NULL WHERE rowid = 199"_s}
         << QStringList{u"ScanItem row 199 (Item 161): dx is empty"_s} << false << u"SSN"_s;
