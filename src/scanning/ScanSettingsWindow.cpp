@@ -192,6 +192,8 @@ bool ScanSettingsWindow::eventFilter(QObject* watched, QEvent* event)
     auto* control = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn && control && control->window() == this) {
         showFocus(control);
+        if (control == m_txtNumberToScan) // typing replaces the number shown, as in every field
+            m_txtNumberToScan->selectAll();
     } else if (event->type() == QEvent::FocusOut && control &&
                (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control))) {
         setBold(control, false);

@@ -79,6 +79,7 @@ private Q_SLOTS:
     void showsTheStoredSettings();
     void numberEntry_data();
     void numberEntry();
+    void typingReplacesTheStoredNumber();
     void okStoresTheChoices();
     void okRefusesANumberOutOfRange_data();
     void okRefusesANumberOutOfRange();
@@ -149,6 +150,22 @@ void TestScanSettingsWindow::numberEntry()
         QCOMPARE(kvd::FieldEntry::beepCount(), beeps + 1);
     }
     QVERIFY(m_window->isVisible());
+}
+
+// The number field is selected whenever it gets the focus, so what is typed replaces the number shown.
+void TestScanSettingsWindow::typingReplacesTheStoredNumber()
+{
+    kvdtest::writeFile(iniPath(), "[ScanSettings]\r\nNumberInBatch=10\r\n");
+    QVERIFY(open());
+    auto* number = child<QLineEdit>("txtNumberToScan");
+    QTest::keyClicks(number, u"20"_s);
+    QCOMPARE(number->text(), u"20"_s);
+
+    QTest::keyClick(number, Qt::Key_Return); // on to the name options
+    QVERIFY(focused() != number);
+    number->setFocus(Qt::OtherFocusReason); // as after a refusal
+    QTest::keyClicks(number, u"7"_s);
+    QCOMPARE(number->text(), u"7"_s);
 }
 
 void TestScanSettingsWindow::okStoresTheChoices()
