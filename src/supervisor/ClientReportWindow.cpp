@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -28,6 +29,7 @@ QPushButton* plainButton(const QString& caption, const QString& name, QWidget* p
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
+    // No default button: Enter in the report text presses nothing (see keyPressEvent for Enter on a button).
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -86,6 +88,18 @@ void ClientReportWindow::buildUi()
     setTabOrder(m_text, m_print);
     setTabOrder(m_print, m_savePdf);
     setTabOrder(m_savePdf, m_close);
+}
+
+// Enter on a focused button presses it, as Space does.
+void ClientReportWindow::keyPressEvent(QKeyEvent* event)
+{
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (focused && focused->isEnabled() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        focused->animateClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ClientReportWindow::showEvent(QShowEvent* event)

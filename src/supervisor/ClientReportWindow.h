@@ -26,6 +26,7 @@ public:
     bool reportShown() const { return m_shown; }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

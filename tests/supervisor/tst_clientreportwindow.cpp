@@ -82,6 +82,39 @@ private Q_SLOTS:
         QVERIFY(f->store.CurrentRecord == 2);
     }
 
+    // From the keyboard alone: Tab to a button and Enter or Space presses it; Enter in the report text
+    // presses nothing.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        open();
+        reportText(m_window.get())->setFocus();
+        QTest::keyClick(reportText(m_window.get()), Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(f->printer.jobs().isEmpty());
+        QVERIFY(m_window->isVisible());
+
+        button(m_window.get(), "cmdPrintReport")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button(m_window.get(), "cmdPrintReport"), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(f->printer.jobs().size(), 1);
+        QVERIFY(m_window->isVisible());
+
+        button(m_window.get(), "cmdCancel")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button(m_window.get(), "cmdCancel"), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!m_window->isVisible());
+        QCOMPARE(f->printer.jobs().size(), 1);
+    }
+
     void summaryIsAddedWhenAskedFor()
     {
         open(true);
