@@ -114,6 +114,10 @@ ScanResult ImageFolderSource::acquirePage()
                                            .arg(name, description(), reader.errorString())));
     if (moveError)
         return ScanResult::failure(*moveError);
+    if (const QString problem = notAPageAtAll(image.size()); !problem.isEmpty())
+        return ScanResult::failure(error(
+            ScanStatus::IoError,
+            QStringLiteral("The sheet \"%1\" of %2 cannot be read: %3.").arg(name, description(), problem)));
     return ScanResult::page(toPageImage(image));
 }
 

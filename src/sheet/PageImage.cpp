@@ -23,6 +23,8 @@ QImage toPageImage(const QImage& scanned, double dotsPerInch)
                      int(std::lround(size.height() * PageDotsPerInch / dotsPerInch)));
     else if (dotsPerInch <= 0 && size.width() != PageWidth)
         size = QSize(PageWidth, int(std::lround(double(size.height()) * PageWidth / size.width())));
+    // Whatever the image or its resolution claims, scaling allocates no more than four pages.
+    size = size.boundedTo(QSize(2 * PageWidth, 2 * PageHeight));
     if (size != image.size())
         image = image.scaled(size.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 
@@ -42,6 +44,18 @@ QString notAWholePage(QSize size)
     return QStringLiteral(
                "the image of %1 x %2 pixels is not a whole legal page (8.5 x 14 inches: 850 x 1400 "
                "pixels at 100 dots per inch, or the same page at a higher resolution)")
+        .arg(size.width())
+        .arg(size.height());
+}
+
+QString notAPageAtAll(QSize size)
+{
+    const double height = size.width() > 0 ? double(size.height()) * PageWidth / size.width() : 0;
+    if (height >= PageHeight / 2 && height <= 2 * PageHeight)
+        return QString();
+    return QStringLiteral(
+               "the image of %1 x %2 pixels is not an answer sheet: its proportions are far from a "
+               "legal page's (8.5 x 14 inches)")
         .arg(size.width())
         .arg(size.height());
 }

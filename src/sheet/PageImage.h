@@ -15,11 +15,17 @@ inline constexpr int PageHeight = 1400;
 
 // Brings a scanned image to the page size: 32-bit RGB, scaled to the page width (keeping its proportions),
 // then cut or filled with white below to the page height. dotsPerInch is the image's resolution when known
-// (0 when not); a known resolution scales by 100 / dotsPerInch instead of to the width.
+// (0 when not); a known resolution scales by 100 / dotsPerInch instead of to the width. The image is never
+// scaled beyond twice the page's width and height.
 QImage toPageImage(const QImage& scanned, double dotsPerInch = 0);
 
 // Why an image of this size is no whole page to read a sheet from, or nothing: scaled to the page width it
 // must reach to the foot of the page (a few rows short at most) and be no more than twice as long.
 QString notAWholePage(QSize size);
+
+// Why an image of this size is too far from a page's proportions to be brought to the page at all (scaled to
+// the page width it would be under half or over twice the page's height: a strip, a banner), or nothing. A
+// shorter page, a letter page say, passes: it is filled below.
+QString notAPageAtAll(QSize size);
 
 } // namespace kvd

@@ -43,6 +43,8 @@ private Q_SLOTS:
     void numbersInNamesCountAsNumbers_data();
     void numbersInNamesCountAsNumbers();
     void unreadableSheetIsReportedAndPassed();
+    void imageFarFromAPageIsRefused_data();
+    void imageFarFromAPageIsRefused();
     void pagesComeAtPageSize_data();
     void pagesComeAtPageSize();
     void missingFolderIsReported();
@@ -143,6 +145,36 @@ void TestImageFolderSource::unreadableSheetIsReportedAndPassed()
     QCOMPARE(markerOf(source.acquirePage()), 3);
     QVERIFY(source.acquirePage().error().noMoreSheets());
     QCOMPARE(filesIn(dir.filePath(u"done"_s)), (QStringList{u"a.png"_s, u"b.png"_s, u"c.png"_s}));
+}
+
+// An image no scan of a sheet can be (a strip a few pixels wide, a banner) is refused by name before it is
+// scaled to the page, which for a strip 2 pixels wide would take gigabytes; the batch goes on.
+void TestImageFolderSource::imageFarFromAPageIsRefused_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("a strip 2 pixels wide") << QSize(2, 6000);
+    QTest::newRow("a banner") << QSize(6000, 2);
+    QTest::newRow("a square") << QSize(1000, 600);
+    QTest::newRow("three pages long") << QSize(850, 4300);
+}
+
+void TestImageFolderSource::imageFarFromAPageIsRefused()
+{
+    QFETCH(QSize, size);
+    QTemporaryDir dir;
+    QImage odd(size, QImage::Format_RGB32);
+    odd.fill(Qt::white);
+    QVERIFY(odd.save(dir.filePath(u"a.png"_s)));
+    writeSheet(dir.filePath(u"b.png"_s), 2);
+
+    ImageFolderSource source(dir.path());
+    const ScanResult refused = source.acquirePage();
+    QVERIFY(!refused.ok());
+    QCOMPARE(refused.error().number, int(ScanStatus::IoError));
+    const QString pixels = u"%1 x %2 pixels"_s.arg(size.width()).arg(size.height());
+    QVERIFY2(refused.error().text.contains(u"\"a.png\""_s) && refused.error().text.contains(pixels),
+             qPrintable(refused.error().text));
+    QCOMPARE(markerOf(source.acquirePage()), 2);
 }
 
 void TestImageFolderSource::pagesComeAtPageSize_data()

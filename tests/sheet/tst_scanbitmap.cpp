@@ -1,6 +1,7 @@
 // The prepared bitmap: the black-plane threshold on every kind of image, pixel values as a device context
 // gives them (outside the image neither black nor white), and the pixel counts of the box and bubble tests.
 
+#include "sheet/PageImage.h"
 #include "sheet/ScanBitmap.h"
 #include "sheet/SheetPrint.h"
 
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void markCounts();
     void cellsPartlyOutside_data();
     void cellsPartlyOutside();
+    void pageOfAnyImage_data();
+    void pageOfAnyImage();
 };
 
 void TestScanBitmap::blackPlaneThreshold_data()
@@ -173,6 +176,29 @@ void TestScanBitmap::cellsPartlyOutside()
     QImage black(40, 40, QImage::Format_Grayscale8);
     black.fill(0);
     QTEST(IsBoxMarked(ScanBitmap(black), corner, side), "marked");
+}
+
+// Any image, at any claimed resolution, becomes one page of 850 x 1400 pixels, and its scaling never
+// allocates more than a few pages, however far its proportions or its resolution are from a sheet's.
+void TestScanBitmap::pageOfAnyImage_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<double>("dotsPerInch");
+    QTest::newRow("legal at 200 dpi") << QSize(1700, 2800) << 200.0;
+    QTest::newRow("a strip 2 pixels wide") << QSize(2, 6000) << 0.0;
+    QTest::newRow("a resolution of a thousandth of a dot") << QSize(850, 1400) << 0.001;
+    QTest::newRow("a banner") << QSize(6000, 2) << 0.0;
+}
+
+void TestScanBitmap::pageOfAnyImage()
+{
+    QFETCH(QSize, size);
+    QFETCH(double, dotsPerInch);
+    QImage image(size, QImage::Format_Grayscale8);
+    image.fill(0);
+    const QImage page = toPageImage(image, dotsPerInch);
+    QCOMPARE(page.size(), QSize(PageWidth, PageHeight));
+    QCOMPARE(page.format(), QImage::Format_RGB32);
 }
 
 QTEST_APPLESS_MAIN(TestScanBitmap)
