@@ -88,6 +88,16 @@ bool GeneratedFile::commit()
 {
     if (m_fd < 0)
         return failed(EBADF);
+    // A file replaced keeps its permissions (a report kept private stays private); anything else there, a
+    // link say, gives none of its own.
+    struct stat replaced = {};
+    if (::lstat(QFile::encodeName(m_target).constData(), &replaced) == 0 && S_ISREG(replaced.st_mode) &&
+        ::fchmod(m_fd, replaced.st_mode & 07777) != 0) {
+        const int err = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        return failed(err);
+    }
     const int closed = ::close(m_fd);
     m_fd = -1;
     if (closed != 0) // a delayed write error can show up here

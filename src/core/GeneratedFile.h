@@ -11,7 +11,8 @@ namespace kvd {
 //   planted under a guessed name, is opened or written through;
 // - the rename replaces whatever has the target's name as a name: a link there is replaced by the new file,
 //   and the file it points at stays as it is;
-// - the target holds either its earlier content or the whole new one.
+// - the target holds either its earlier content or the whole new one;
+// - a regular file replaced keeps its permission bits; a new file gets 0666 less the umask.
 // The temporary file is removed unless commit() renamed it.
 class GeneratedFile
 {
@@ -24,7 +25,7 @@ public:
     // Each returns false with errorString() set (the system's wording, e.g. "No space left on device").
     bool open(); // creates the temporary file, mode 0666 less the umask
     bool write(const QByteArray& bytes);
-    bool commit(); // closes the temporary file and renames it to the target
+    bool commit(); // gives it the replaced file's permissions, closes it and renames it to the target
 
     QString target() const { return m_target; }
     QString temporaryPath() const { return m_temporary; } // empty until open()
