@@ -16,4 +16,8 @@ QString programFile(const QString& name);
 // (an empty result, which no client file is found in), not the program folder.
 QString resolveDataFolder(const QString& filePath);
 
+// True when the existing folder `inner` is `outer` or lies anywhere below it, links resolved on both sides.
+// False when either cannot be resolved (is missing) or is empty.
+bool isWithinFolder(const QString& inner, const QString& outer);
+
 } // namespace kvd

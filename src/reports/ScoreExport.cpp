@@ -5,6 +5,7 @@
 #include "WriteReport.h"
 
 #include "core/GeneratedFile.h"
+#include "core/ProgramFolder.h"
 #include "records/ClientStore.h"
 #include "scoring/Labels.h"
 #include "scoring/ScoringData.h"
@@ -51,16 +52,11 @@ QString csvField(const QString& text)
     return u'"' + field + u'"';
 }
 
-QString canonicalFolder(const QString& folder)
-{
-    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
-}
-
+// The program folder and the data disk, and every folder below them.
 bool inOwnFolders(const QString& csvPath, const ClientStore& store, const QString& programFolder)
 {
-    const QString chosen = canonicalFolder(QFileInfo(csvPath).absolutePath());
-    return !chosen.isEmpty() &&
-           (chosen == canonicalFolder(programFolder) || chosen == canonicalFolder(store.dataFolder()));
+    const QString chosen = QFileInfo(csvPath).absolutePath();
+    return isWithinFolder(chosen, programFolder) || isWithinFolder(chosen, store.dataFolder());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "supervisor/ClientReportWindow.h"
 
 #include "core/GeneratedFile.h"
+#include "core/ProgramFolder.h"
 #include "print/SystemPrinter.h"
 #include "records/ClientStore.h"
 #include "reports/ScoreAndPrint.h"
@@ -33,11 +34,6 @@ QPushButton* plainButton(const QString& caption, const QString& name, QWidget* p
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
-}
-
-QString canonicalFolder(const QString& folder)
-{
-    return folder.isEmpty() ? QString() : QFileInfo(folder).canonicalFilePath();
 }
 
 } // namespace
@@ -141,9 +137,8 @@ void ClientReportWindow::printReport()
 
 bool ClientReportWindow::isProgramFolder(const QString& folder) const
 {
-    const QString chosen = canonicalFolder(folder);
-    return !chosen.isEmpty() && (chosen == canonicalFolder(m_setup.programFolder) ||
-                                 chosen == canonicalFolder(m_setup.store.dataFolder()));
+    return isWithinFolder(folder, m_setup.programFolder) ||
+           isWithinFolder(folder, m_setup.store.dataFolder());
 }
 
 void ClientReportWindow::saveAsPdf()

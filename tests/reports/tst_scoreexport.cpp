@@ -210,6 +210,8 @@ private Q_SLOTS:
         QTest::newRow("CSV folder missing") << QString() << u"gone"_s << u"scores.csv"_s;
         QTest::newRow("CSV on the data disk") << QString() << u"data"_s << u"scores.csv"_s;
         QTest::newRow("CSV in the program folder") << QString() << u"program"_s << u"scores.csv"_s;
+        QTest::newRow("CSV below the data disk") << QString() << u"data/sub/deeper"_s << u"scores.csv"_s;
+        QTest::newRow("CSV below the program folder") << QString() << u"program/sub"_s << u"scores.csv"_s;
     }
     void failuresLeaveTheFileAlone()
     {
@@ -220,6 +222,8 @@ private Q_SLOTS:
         if (!removedFile.isEmpty())
             QVERIFY(QFile::remove(f.programDir() + u'/' + removedFile));
         const QString folder = f.root.filePath(csvFolder);
+        if (csvFolder.contains(u"/sub"_s))
+            QVERIFY(QDir().mkpath(folder));
         const QString csv = folder + u"/scores.csv"_s;
         const bool folderExists = QFileInfo(folder).isDir();
         if (folderExists)

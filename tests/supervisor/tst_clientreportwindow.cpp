@@ -160,6 +160,8 @@ private Q_SLOTS:
         QTest::newRow("client file") << QStringLiteral("data/DATA401.KVD") << QStringLiteral("data disk");
         QTest::newRow("program folder")
             << QStringLiteral("program/KVDB.TXT") << QStringLiteral("program's own");
+        QTest::newRow("below the program folder")
+            << QStringLiteral("program/reports/bob.pdf") << QStringLiteral("program's own");
     }
     void pdfThatCannotBeSaved()
     {
@@ -167,6 +169,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         open();
         const QString path = where.isEmpty() ? QString() : f->root.filePath(where);
+        if (where.contains(QStringLiteral("/reports/")))
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         const QByteArray before = path.isEmpty() ? QByteArray() : readFile(path);
         const QStringList files = f->allFiles();
         f->saveFiles.answers = {path};
