@@ -102,7 +102,14 @@ ScanResult ImageFolderSource::acquirePage()
                   QStringLiteral("There is no answer sheet left to read in %1.").arg(description())));
 
     QImageReader reader(QDir(m_folder).filePath(name));
-    const QImage image = reader.read();
+    const QByteArray format = reader.format(); // known only before the image is read
+    QImage image = reader.read();
+    QString unreadable = reader.errorString();
+    if (!image.isNull()) {
+        unreadable = cutShort(QDir(m_folder).filePath(name), format);
+        if (!unreadable.isEmpty())
+            image = QImage();
+    }
     // Taken either way: a sheet is never handed out twice, and an unreadable one must not stop the batch.
     const std::optional<ScanError> moveError = moveToDone(name);
     if (moveError)
@@ -111,7 +118,7 @@ ScanResult ImageFolderSource::acquirePage()
         return ScanResult::failure(
             error(ScanStatus::IoError, QStringLiteral("The sheet \"%1\" of %2 cannot be "
                                                       "read as an image: %3.")
-                                           .arg(name, description(), reader.errorString())));
+                                           .arg(name, description(), unreadable)));
     if (moveError)
         return ScanResult::failure(*moveError);
     if (const QString problem = notAPageAtAll(image.size()); !problem.isEmpty())

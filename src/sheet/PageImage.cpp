@@ -1,5 +1,6 @@
 #include "sheet/PageImage.h"
 
+#include <QFile>
 #include <QPainter>
 
 #include <cmath>
@@ -58,6 +59,30 @@ QString notAPageAtAll(QSize size)
                "legal page's (8.5 x 14 inches)")
         .arg(size.width())
         .arg(size.height());
+}
+
+QString cutShort(const QString& path, const QByteArray& format)
+{
+    const QByteArray kind = format.toLower();
+    const bool jpeg = kind == "jpeg" || kind == "jpg";
+    if (!jpeg && kind != "gif")
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    constexpr qint64 Tail = 4096;
+    if (file.size() > Tail && !file.seek(file.size() - Tail))
+        return file.errorString();
+    QByteArray tail = file.read(Tail);
+    // Some writers pad a file after its end: zeros, blanks, line ends.
+    while (!tail.isEmpty() && (tail.back() == '\0' || tail.back() == ' ' || tail.back() == '\r' ||
+                               tail.back() == '\n' || tail.back() == char(0xFF)))
+        tail.chop(1);
+    const bool whole = jpeg ? tail.endsWith(QByteArray("\xFF\xD9", 2)) : tail.endsWith(';');
+    if (whole)
+        return QString();
+    return QStringLiteral("the %1 file is cut short (its end is missing)")
+        .arg(QString::fromLatin1(kind.toUpper()));
 }
 
 } // namespace kvd

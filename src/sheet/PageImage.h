@@ -28,4 +28,11 @@ QString notAWholePage(QSize size);
 // shorter page, a letter page say, passes: it is filled below.
 QString notAPageAtAll(QSize size);
 
+// Why an image file that decoded in the given format (as QImageReader names it: "jpeg", "gif") is cut short,
+// or nothing. A JPEG or GIF cut short (a scanner still writing it, a copy broken off) decodes into a whole
+// picture with its missing part blank, without an error: a whole JPEG ends with the marker FF D9, a whole
+// GIF with the trailer byte 3B (padding after them is allowed). Other formats refuse a truncated file when
+// read.
+QString cutShort(const QString& path, const QByteArray& format);
+
 } // namespace kvd

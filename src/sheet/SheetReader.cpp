@@ -455,9 +455,14 @@ SheetResult readSheet(const QImage& acquired, ScanItemTable& table)
 QImage loadSheetImage(const QString& path, QString* error)
 {
     QImageReader reader(path);
+    const QByteArray format = reader.format(); // known only before the image is read
     QImage image = reader.read();
-    if (image.isNull())
+    if (image.isNull()) {
         *error = u"cannot read the image (%1)"_s.arg(reader.errorString());
+    } else if (const QString shortBy = cutShort(path, format); !shortBy.isEmpty()) {
+        *error = u"cannot read the image (%1)"_s.arg(shortBy);
+        image = QImage();
+    }
     return image;
 }
 

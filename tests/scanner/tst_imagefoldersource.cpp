@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 #include "scanner/ImageFolderSource.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void unreadableSheetIsReportedAndPassed();
     void imageFarFromAPageIsRefused_data();
     void imageFarFromAPageIsRefused();
+    void imageCutShortIsRefused_data();
+    void imageCutShortIsRefused();
     void pagesComeAtPageSize_data();
     void pagesComeAtPageSize();
     void missingFolderIsReported();
@@ -174,6 +178,61 @@ void TestImageFolderSource::imageFarFromAPageIsRefused()
     const QString pixels = u"%1 x %2 pixels"_s.arg(size.width()).arg(size.height());
     QVERIFY2(refused.error().text.contains(u"\"a.png\""_s) && refused.error().text.contains(pixels),
              qPrintable(refused.error().text));
+    QCOMPARE(markerOf(source.acquirePage()), 2);
+}
+
+// A JPEG or GIF cut short decodes into a whole picture with a blank part and no error: it is refused as
+// unreadable, by name, and the batch goes on. A whole file, padded after its end, is read.
+void TestImageFolderSource::imageCutShortIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<double>("kept"); // of the file's bytes
+    QTest::addColumn<QByteArray>("padding");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("JPEG whole") << QByteArray("jpg") << 1.0 << QByteArray() << true;
+    QTest::newRow("JPEG padded with zeros") << QByteArray("jpg") << 1.0 << QByteArray(300, '\0') << true;
+    QTest::newRow("JPEG at 97 %") << QByteArray("jpg") << 0.97 << QByteArray() << false;
+    QTest::newRow("JPEG at half") << QByteArray("jpg") << 0.5 << QByteArray() << false;
+    QTest::newRow("JPEG at half, zeros after") << QByteArray("jpg") << 0.5 << QByteArray(64, '\0') << false;
+    QTest::newRow("GIF whole") << QByteArray("gif") << 1.0 << QByteArray() << true;
+    QTest::newRow("GIF at half") << QByteArray("gif") << 0.5 << QByteArray() << false;
+}
+
+void TestImageFolderSource::imageCutShortIsRefused()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(double, kept);
+    QFETCH(QByteArray, padding);
+    QFETCH(bool, read);
+    if (!QImageReader::supportedImageFormats().contains(format == "jpg" ? QByteArray("jpeg") : format))
+        QSKIP("Qt cannot read this format here");
+    QTemporaryDir dir;
+    QImage sheet(850, 1400, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    for (int y = 0; y < 1400; y += 7) // something to compress
+        sheet.setPixel((y * 13) % 850, y, qRgb(0, 0, 0));
+    sheet.setPixel(0, 0, qRgb(5, 0, 0));
+    QByteArray bytes;
+    if (format == "gif") { // Qt writes no GIF: a white page made by ImageMagick
+        QFile gif(QFINDTESTDATA("white-page.gif"));
+        QVERIFY(gif.open(QIODevice::ReadOnly));
+        bytes = gif.readAll();
+    } else {
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && sheet.save(&buffer, format.constData()));
+    }
+    bytes.truncate(qsizetype(double(bytes.size()) * kept));
+    kvdtest::writeFile(dir.filePath(u"a."_s + QString::fromLatin1(format)), bytes + padding);
+    writeSheet(dir.filePath(u"b.png"_s), 2);
+
+    ImageFolderSource source(dir.path());
+    const ScanResult first = source.acquirePage();
+    QCOMPARE(first.ok(), read);
+    if (!read) {
+        QCOMPARE(first.error().number, int(ScanStatus::IoError));
+        QVERIFY2(first.error().text.contains(u"\"a."_s) && first.error().text.contains(u"cut short"_s),
+                 qPrintable(first.error().text));
+    }
     QCOMPARE(markerOf(source.acquirePage()), 2);
 }
 
