@@ -1,9 +1,16 @@
 #include "ImageFolderSource.h"
 
+#include <QBuffer>
 #include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -12,6 +19,36 @@ namespace kvd {
 namespace {
 
 const QString DoneFolder = QStringLiteral("done");
+
+// The whole content of a regular file, opened so that nothing else (a FIFO, a device) can block the batch:
+// empty with *problem set otherwise.
+QByteArray readRegularFile(const QString& path, QString* problem)
+{
+    constexpr qint64 Largest = 512LL * 1024 * 1024; // a 600 dpi colour legal page is some 100 MB
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *problem = qt_error_string(errno);
+        return {};
+    }
+    struct stat info = {};
+    QByteArray bytes;
+    if (::fstat(fd, &info) != 0) {
+        *problem = qt_error_string(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        *problem = QStringLiteral("it is not a regular file");
+    } else if (info.st_size > Largest) {
+        *problem = QStringLiteral("it is too large for a scanned page");
+    } else {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        QFile file;
+        if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+            bytes = file.readAll();
+        if (bytes.isEmpty())
+            *problem = file.errorString().isEmpty() ? QStringLiteral("it is empty") : file.errorString();
+    }
+    ::close(fd);
+    return bytes;
+}
 
 bool isImageName(const QString& name)
 {
@@ -63,11 +100,13 @@ std::optional<ScanError> ImageFolderSource::checkAvailable()
 
 QString ImageFolderSource::nextFile() const
 {
+    const QDir folder(m_folder);
     QStringList names =
-        QDir(m_folder).entryList(QDir::Files | QDir::Readable | QDir::Hidden | QDir::System, QDir::Unsorted);
+        folder.entryList(QDir::Files | QDir::Readable | QDir::Hidden | QDir::System, QDir::Unsorted);
     sortNaturally(names);
     for (const QString& name : names) {
-        if (isImageName(name) && !m_taken.contains(name))
+        // Regular files only (a link to one is one): a FIFO or a device named like an image is passed over.
+        if (isImageName(name) && !m_taken.contains(name) && QFileInfo(folder.filePath(name)).isFile())
             return name;
     }
     return {};
@@ -101,12 +140,15 @@ ScanResult ImageFolderSource::acquirePage()
             error(ScanStatus::NoDocuments,
                   QStringLiteral("There is no answer sheet left to read in %1.").arg(description())));
 
-    QImageReader reader(QDir(m_folder).filePath(name));
-    const QByteArray format = reader.format(); // known only before the image is read
-    QImage image = reader.read();
-    QString unreadable = reader.errorString();
-    if (!image.isNull()) {
-        unreadable = cutShort(QDir(m_folder).filePath(name), format);
+    QString unreadable;
+    QByteArray bytes = readRegularFile(QDir(m_folder).filePath(name), &unreadable);
+    QImage image;
+    if (!bytes.isEmpty()) {
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer);
+        const QByteArray format = reader.format(); // known only before the image is read
+        image = reader.read();
+        unreadable = image.isNull() ? reader.errorString() : cutShortBytes(bytes, format);
         if (!unreadable.isEmpty())
             image = QImage();
     }

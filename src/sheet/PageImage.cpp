@@ -63,18 +63,23 @@ QString notAPageAtAll(QSize size)
 
 QString cutShort(const QString& path, const QByteArray& format)
 {
-    const QByteArray kind = format.toLower();
-    const bool jpeg = kind == "jpeg" || kind == "jpg";
-    if (!jpeg && kind != "gif")
-        return QString();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     constexpr qint64 Tail = 4096;
     if (file.size() > Tail && !file.seek(file.size() - Tail))
         return file.errorString();
-    QByteArray tail = file.read(Tail);
-    // Some writers pad a file after its end: zeros, blanks, line ends.
+    return cutShortBytes(file.read(Tail), format);
+}
+
+QString cutShortBytes(const QByteArray& bytes, const QByteArray& format)
+{
+    const QByteArray kind = format.toLower();
+    const bool jpeg = kind == "jpeg" || kind == "jpg";
+    if (!jpeg && kind != "gif")
+        return QString();
+    QByteArray tail = bytes.right(4096);
+    // Some writers pad a file after its end: zeros, blanks, line ends, fill bytes.
     while (!tail.isEmpty() && (tail.back() == '\0' || tail.back() == ' ' || tail.back() == '\r' ||
                                tail.back() == '\n' || tail.back() == char(0xFF)))
         tail.chop(1);

@@ -34,5 +34,7 @@ QString notAPageAtAll(QSize size);
 // GIF with the trailer byte 3B (padding after them is allowed). Other formats refuse a truncated file when
 // read.
 QString cutShort(const QString& path, const QByteArray& format);
+// The same for the file's bytes (its end is enough).
+QString cutShortBytes(const QByteArray& bytes, const QByteArray& format);
 
 } // namespace kvd

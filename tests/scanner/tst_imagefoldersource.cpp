@@ -3,10 +3,13 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using kvd::ImageFolderSource;
 using kvd::ScanResult;
@@ -49,6 +52,7 @@ private Q_SLOTS:
     void imageFarFromAPageIsRefused();
     void imageCutShortIsRefused_data();
     void imageCutShortIsRefused();
+    void onlyRegularFilesAreTaken();
     void pagesComeAtPageSize_data();
     void pagesComeAtPageSize();
     void missingFolderIsReported();
@@ -234,6 +238,27 @@ void TestImageFolderSource::imageCutShortIsRefused()
                  qPrintable(first.error().text));
     }
     QCOMPARE(markerOf(source.acquirePage()), 2);
+}
+
+// A FIFO named like a sheet, or a link to one, would block the batch for ever when opened: such files are
+// passed over and left where they are; a link to a regular file is a sheet.
+void TestImageFolderSource::onlyRegularFilesAreTaken()
+{
+    QTemporaryDir dir;
+    QVERIFY(::mkfifo(QFile::encodeName(dir.filePath(u"a.png"_s)).constData(), 0600) == 0);
+    QVERIFY(QFile::link(dir.filePath(u"a.png"_s), dir.filePath(u"b.png"_s)));
+    QTemporaryDir elsewhere;
+    writeSheet(elsewhere.filePath(u"sheet.png"_s), 3);
+    QVERIFY(QFile::link(elsewhere.filePath(u"sheet.png"_s), dir.filePath(u"c.png"_s)));
+    writeSheet(dir.filePath(u"d.png"_s), 4);
+
+    ImageFolderSource source(dir.path());
+    QCOMPARE(markerOf(source.acquirePage()), 3);
+    QCOMPARE(markerOf(source.acquirePage()), 4);
+    QVERIFY(source.acquirePage().error().noMoreSheets());
+    QVERIFY(QFileInfo(dir.filePath(u"a.png"_s)).exists());
+    QVERIFY(QFileInfo(dir.filePath(u"b.png"_s)).isSymLink());
+    QCOMPARE(filesIn(dir.filePath(u"done"_s)), (QStringList{u"c.png"_s, u"d.png"_s}));
 }
 
 void TestImageFolderSource::pagesComeAtPageSize_data()
