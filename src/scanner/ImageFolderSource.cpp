@@ -115,6 +115,14 @@ QString ImageFolderSource::nextFile() const
 std::optional<ScanError> ImageFolderSource::moveToDone(const QString& name)
 {
     QDir folder(m_folder);
+    // Sheets go into a folder of the scans folder's own, never through a link to somewhere else.
+    const QFileInfo done(folder.filePath(DoneFolder));
+    if (done.isSymLink() || (done.exists() && !done.isDir()))
+        return error(
+            ScanStatus::IoError,
+            QStringLiteral("\"%1\" in %2 is not a folder of its own (a link or a file): no sheet is moved "
+                           "there. Remove it, and a folder \"%1\" is made for the sheets read.")
+                .arg(DoneFolder, description()));
     if (!folder.mkpath(DoneFolder))
         return error(ScanStatus::IoError,
                      QStringLiteral("The folder \"%1\" for sheets already read cannot be made in %2.")

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void imageCutShortIsRefused_data();
     void imageCutShortIsRefused();
     void onlyRegularFilesAreTaken();
+    void doneThatIsNoFolderOfItsOwn_data();
+    void doneThatIsNoFolderOfItsOwn();
     void pagesComeAtPageSize_data();
     void pagesComeAtPageSize();
     void missingFolderIsReported();
@@ -259,6 +261,34 @@ void TestImageFolderSource::onlyRegularFilesAreTaken()
     QVERIFY(QFileInfo(dir.filePath(u"a.png"_s)).exists());
     QVERIFY(QFileInfo(dir.filePath(u"b.png"_s)).isSymLink());
     QCOMPARE(filesIn(dir.filePath(u"done"_s)), (QStringList{u"c.png"_s, u"d.png"_s}));
+}
+
+// "done" as a link to another folder, or as a file: nothing is moved anywhere, and the message names it.
+void TestImageFolderSource::doneThatIsNoFolderOfItsOwn_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("a link to another folder") << true;
+    QTest::newRow("a file") << false;
+}
+
+void TestImageFolderSource::doneThatIsNoFolderOfItsOwn()
+{
+    QFETCH(bool, link);
+    QTemporaryDir dir;
+    QTemporaryDir elsewhere;
+    if (link)
+        QVERIFY(QFile::link(elsewhere.path(), dir.filePath(u"done"_s)));
+    else
+        kvdtest::writeFile(dir.filePath(u"done"_s), "not a folder");
+    writeSheet(dir.filePath(u"a.png"_s), 1);
+
+    ImageFolderSource source(dir.path());
+    const ScanResult refused = source.acquirePage();
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().text.contains(u"\"done\""_s) && refused.error().text.contains(u"not a folder"_s),
+             qPrintable(refused.error().text));
+    QVERIFY(QFileInfo::exists(dir.filePath(u"a.png"_s)));
+    QCOMPARE(filesIn(elsewhere.path()), QStringList());
 }
 
 void TestImageFolderSource::pagesComeAtPageSize_data()
