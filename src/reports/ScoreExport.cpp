@@ -42,8 +42,15 @@ bool scaleScored(const ScoringData& data, int scale)
     return data.OmittedCount[scale] <= 4;
 }
 
-QString csvField(const QString& text)
+QString csvField(const QString& cell, CsvCells cells)
 {
+    // A plain number (a negative raw score) is no formula.
+    static const QString formulaStarts = u"=+-@\t\r"_s;
+    bool number = false;
+    cell.toDouble(&number);
+    const bool guard =
+        cells == CsvCells::Guarded && !number && !cell.isEmpty() && formulaStarts.contains(cell.front());
+    const QString text = guard ? u'\'' + cell : cell;
     static const QString quoted = u",\"\r\n"_s;
     if (std::none_of(text.begin(), text.end(), [](QChar c) { return quoted.contains(c); }))
         return text;
@@ -103,16 +110,17 @@ QStringList scoreExportRow(int recordNumber, const ScoringData& data, const Repo
     return row;
 }
 
-QByteArray csvRow(const QStringList& fields)
+QByteArray csvRow(const QStringList& fields, CsvCells cells)
 {
     QStringList quoted;
     quoted.reserve(fields.size());
     for (const QString& field : fields)
-        quoted.append(csvField(field));
+        quoted.append(csvField(field, cells));
     return quoted.join(u',').toUtf8() + "\r\n";
 }
 
-ExportResult ExportScores(const ClientStore& store, const QString& programFolder, const QString& csvPath)
+ExportResult ExportScores(const ClientStore& store, const QString& programFolder, const QString& csvPath,
+                          CsvCells cells)
 {
     ExportResult result;
     const QString shownPath = QDir::toNativeSeparators(csvPath);
@@ -133,7 +141,7 @@ ExportResult ExportScores(const ClientStore& store, const QString& programFolder
     for (int record = 1; record <= store.RecordCount; ++record) {
         ScoringData data;
         ScoreClient(store.slot(record), keys, data);
-        csv += csvRow(scoreExportRow(record, data, texts));
+        csv += csvRow(scoreExportRow(record, data, texts), cells);
     }
     if (!writeGeneratedFile(csvPath, csv, &error)) {
         result.message = u"The CSV file %1 cannot be written: %2"_s.arg(shownPath, error);

@@ -24,8 +24,13 @@ struct ScoringData;
 QStringList scoreExportHeader(const ReportTexts& texts);
 QStringList scoreExportRow(int recordNumber, const ScoringData& data, const ReportTexts& texts);
 
+// How a field that a spreadsheet would take for a formula (one starting with =, +, -, @, a tab or a carriage
+// return, as a name or number typed by anyone may, a plain number aside) is written: Guarded puts an
+// apostrophe before it, so spreadsheets show it as the text it is; Raw writes it as it is, for other tools.
+enum class CsvCells { Guarded, Raw };
+
 // One CSV row with its CR LF.
-QByteArray csvRow(const QStringList& fields);
+QByteArray csvRow(const QStringList& fields, CsvCells cells = CsvCells::Guarded);
 
 struct ExportResult
 {
@@ -38,6 +43,7 @@ struct ExportResult
 // The file is made under a new name beside csvPath and renamed over it only when complete, so csvPath holds
 // either what it held before or the whole export. A CSV file in the program folder or the data folder (where
 // it could replace the client file or the program's own files) is refused.
-ExportResult ExportScores(const ClientStore& store, const QString& programFolder, const QString& csvPath);
+ExportResult ExportScores(const ClientStore& store, const QString& programFolder, const QString& csvPath,
+                          CsvCells cells = CsvCells::Guarded);
 
 } // namespace kvd

@@ -188,6 +188,35 @@ private Q_SLOTS:
         QCOMPARE(kvdtest::parseCsv(row).value_or(QList<QStringList>{}), QList<QStringList>{fields});
     }
 
+    // A field a spreadsheet would run as a formula is written as text, with an apostrophe before it; raw
+    // cells are written as they are.
+    void formulaCells_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QByteArray>("guarded");
+        QTest::addColumn<QByteArray>("raw");
+        QTest::newRow("command") << u"=cmd|' /C calc'!A0"_s << QByteArray("'=cmd|' /C calc'!A0\r\n")
+                                 << QByteArray("=cmd|' /C calc'!A0\r\n");
+        QTest::newRow("plus") << u"+1+1"_s << QByteArray("'+1+1\r\n") << QByteArray("+1+1\r\n");
+        QTest::newRow("minus") << u"-2+3"_s << QByteArray("'-2+3\r\n") << QByteArray("-2+3\r\n");
+        QTest::newRow("a negative score") << u"-20"_s << QByteArray("-20\r\n") << QByteArray("-20\r\n");
+        QTest::newRow("at") << u"@SUM(A1)"_s << QByteArray("'@SUM(A1)\r\n") << QByteArray("@SUM(A1)\r\n");
+        QTest::newRow("tab") << u"\t=1"_s << QByteArray("'\t=1\r\n") << QByteArray("\t=1\r\n");
+        QTest::newRow("carriage return, quoted")
+            << u"\r=1"_s << QByteArray("\"'\r=1\"\r\n") << QByteArray("\"\r=1\"\r\n");
+        QTest::newRow("comma after it, quoted")
+            << u"=A1,B1"_s << QByteArray("\"'=A1,B1\"\r\n") << QByteArray("\"=A1,B1\"\r\n");
+        QTest::newRow("a formula sign inside")
+            << u"Lee-Ann"_s << QByteArray("Lee-Ann\r\n") << QByteArray("Lee-Ann\r\n");
+        QTest::newRow("empty") << QString() << QByteArray("\r\n") << QByteArray("\r\n");
+    }
+    void formulaCells()
+    {
+        QFETCH(QString, field);
+        QTEST(csvRow({field}), "guarded");
+        QTEST(csvRow({field}, CsvCells::Raw), "raw");
+    }
+
     // A client whose name holds a quote and a comma comes out whole.
     void quotedNameRoundTrips()
     {
