@@ -29,26 +29,38 @@ QString folderKey(const QString& programFolder)
     return QStringLiteral("kvd-") + QString::fromLatin1(hash.toHex().left(16));
 }
 
-// The user's runtime folder, made when missing, provided nobody else owns it or may write to it; otherwise
-// an empty text, and problem says why.
-QString privateRuntimeFolder(QString& problem)
+bool isPrivateFolder(const QString& folder)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) {
-        problem = QStringLiteral("No private runtime folder could be found or made for this user "
-                                 "(set XDG_RUNTIME_DIR to a folder only this user can write to).");
-        return {};
-    }
     struct stat info
     {
     };
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-        info.st_uid != ::geteuid() || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        problem = QStringLiteral("The runtime folder %1 is not private to this user.")
-                      .arg(QDir::toNativeSeparators(folder));
-        return {};
+    return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The user's runtime folder, made when missing, provided nobody else owns it or may write to it. Without one
+// (no XDG_RUNTIME_DIR, and the shared fallback taken by someone else), a folder of the program's own in the
+// user's cache folder. Otherwise an empty text, and problem says why.
+QString privateRuntimeFolder(QString& problem)
+{
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty() && isPrivateFolder(runtime))
+        return runtime;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty()) {
+        const QString own = QDir(cache).filePath(QStringLiteral("kvd-runtime"));
+        QDir().mkpath(cache);
+        ::mkdir(QFile::encodeName(own).constData(), 0700);
+        if (isPrivateFolder(own))
+            return own;
     }
-    return folder;
+    problem = runtime.isEmpty()
+                  ? QStringLiteral("No private runtime folder could be found or made for this user "
+                                   "(set XDG_RUNTIME_DIR to a folder only this user can write to).")
+                  : QStringLiteral("The runtime folder %1 is not private to this user, and no private folder "
+                                   "could be made in the user's cache folder.")
+                        .arg(QDir::toNativeSeparators(runtime));
+    return {};
 }
 
 } // namespace

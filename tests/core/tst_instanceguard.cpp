@@ -228,7 +228,9 @@ void TestInstanceGuard::runtimeFolderIsPrivate_data()
     QTest::newRow("no XDG_RUNTIME_DIR, lock planted in the shared temporary folder")
         << u"planted"_s << QByteArray("primary");
     QTest::newRow("XDG_RUNTIME_DIR of another user") << u"foreign runtime"_s << QByteArray("primary");
-    QTest::newRow("no private folder can be had") << u"foreign fallback"_s << QByteArray("refused");
+    QTest::newRow("shared fallback of another user: a folder in the cache")
+        << u"foreign fallback"_s << QByteArray("primary");
+    QTest::newRow("no private folder can be had") << u"foreign fallback, no cache"_s << QByteArray("refused");
 }
 
 // The lock never lives where another user can plant or replace files; where no private folder can be had,
@@ -243,7 +245,9 @@ void TestInstanceGuard::runtimeFolderIsPrivate()
     const QString folder = programFolder(u"private"_s);
     const QString shared = programFolder(u"shared-"_s + setup.section(u' ', -1));
     QVERIFY(QFile::setPermissions(shared, QFileDevice::Permissions(0x7777)));
-    QList<std::pair<QString, QString>> environment{{u"TMPDIR"_s, shared}, {u"XDG_RUNTIME_DIR"_s, QString()}};
+    const QString cache = programFolder(u"cache-"_s + setup.section(u' ', -1));
+    QList<std::pair<QString, QString>> environment{
+        {u"TMPDIR"_s, shared}, {u"XDG_RUNTIME_DIR"_s, QString()}, {u"XDG_CACHE_HOME"_s, cache}};
 
     if (setup == u"planted") {
         // A lock naming a live process, where an unguarded copy would look for it.
@@ -260,6 +264,12 @@ void TestInstanceGuard::runtimeFolderIsPrivate()
     } else {
         const QString fallback = programFolder(QFileInfo(shared).fileName() + u"/runtime-root"_s);
         QVERIFY(::chown(QFile::encodeName(fallback).constData(), OtherUser, OtherUser) == 0);
+        if (setup.endsWith(
+                u"no cache"_s)) { // a file where the cache folder would be: nothing can be made there
+            QVERIFY(QDir(cache).removeRecursively());
+            QFile blocker(cache);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
     }
 
     const QByteArray answer = claimInCopy(folder, environment);
