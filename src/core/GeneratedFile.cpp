@@ -1,11 +1,14 @@
 #include "GeneratedFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +32,28 @@ QString besidePrefix(const QString& target)
     return info.path() + QLatin1String("/.") + info.fileName() + QLatin1Char('.');
 }
 
+// Removes what an earlier write of the same target left when it was killed: regular files of this user
+// named exactly as open() names them, untouched for a minute (a write in progress elsewhere keeps its file).
+void removeStaleCopies(const QString& target)
+{
+    const QFileInfo info(target);
+    const QDir folder(info.path());
+    const QString start = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    const QStringList names =
+        folder.entryList({start + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString suffix = name.mid(start.size());
+        if (!std::all_of(suffix.begin(), suffix.end(),
+                         [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
+            continue;
+        struct stat file = {};
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        if (::lstat(path.constData(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == ::geteuid() &&
+            file.st_mtime < ::time(nullptr) - 60)
+            ::unlink(path.constData());
+    }
+}
+
 } // namespace
 
 GeneratedFile::GeneratedFile(QString target) : m_target(std::move(target)) {}
@@ -49,6 +74,7 @@ bool GeneratedFile::failed(int err)
 
 bool GeneratedFile::open()
 {
+    removeStaleCopies(m_target);
     const QString prefix = besidePrefix(m_target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = prefix + randomSuffix();

@@ -12,7 +12,9 @@ namespace kvd {
 // - the rename replaces whatever has the target's name as a name: a link there is replaced by the new file,
 //   and the file it points at stays as it is;
 // - the target holds either its earlier content or the whole new one;
-// - a regular file replaced keeps its permission bits; a new file gets 0666 less the umask.
+// - a regular file replaced keeps its permission bits; a new file gets 0666 less the umask;
+// - temporary files of an earlier write of the same target that was killed (this user's, named as open()
+//   names them, a minute old) are removed when the next write opens.
 // The temporary file is removed unless commit() renamed it.
 class GeneratedFile
 {

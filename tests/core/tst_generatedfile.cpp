@@ -2,6 +2,8 @@
 // replaced file had.
 #include "core/GeneratedFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void keepsTheReplacedFilesMode_data();
     void keepsTheReplacedFilesMode();
     void linkIsReplacedNotFollowed();
+    void staleCopiesOfOursAreRemoved();
 };
 
 void TestGeneratedFile::keepsTheReplacedFilesMode_data()
@@ -74,6 +77,42 @@ void TestGeneratedFile::linkIsReplacedNotFollowed()
     QFile theirs(linked);
     QVERIFY(theirs.open(QIODevice::ReadOnly));
     QCOMPARE(theirs.readAll(), QByteArray("theirs\n"));
+}
+
+// A write killed before its rename leaves its hidden copy, holding every name of an export: the next write of
+// the same target removes it, and nothing that is not exactly such a copy.
+void TestGeneratedFile::staleCopiesOfOursAreRemoved()
+{
+    QTemporaryDir dir;
+    const auto plant = [&dir](const QString& name, bool old) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Ann Able,1\n");
+        file.flush();
+        if (old)
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+    };
+    plant(QStringLiteral(".scores.csv.Ab3dE9"), true);  // a killed export's copy
+    plant(QStringLiteral(".scores.csv.Zz0000"), false); // a write going on right now
+    plant(QStringLiteral(".scores.csv.abc12"), true);   // not a name of ours
+    plant(QStringLiteral(".scores.csv.abc1234"), true);
+    plant(QStringLiteral(".scores.csv.ab-123"), true);
+    plant(QStringLiteral(".other.csv.Ab3dE9"), true); // another target's
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral(".other.csv.Ab3dE9")),
+                        dir.filePath(QStringLiteral(".scores.csv.Lnk000"))));
+
+    QString error;
+    QVERIFY2(writeGeneratedFile(dir.filePath(QStringLiteral("scores.csv")), "new\n", &error),
+             qPrintable(error));
+    QDir folder(dir.path());
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList{QStringLiteral(".other.csv.Ab3dE9"), QStringLiteral(".scores.csv.Lnk000"),
+                          QStringLiteral(".scores.csv.Zz0000"), QStringLiteral(".scores.csv.ab-123"),
+                          QStringLiteral(".scores.csv.abc12"), QStringLiteral(".scores.csv.abc1234"),
+                          QStringLiteral("scores.csv")}));
 }
 
 QTEST_APPLESS_MAIN(TestGeneratedFile)
