@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "PrintableValue.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -21,10 +23,11 @@ QString quotedName(const QString& name)
     return u'"' + escaped + u'"';
 }
 
+// SQLite's text may quote names and values of a damaged or hostile file: escaped as such values are.
 DbError failure(const QSqlError& error, DbError::Kind kind = DbError::Other)
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    return DbError::make(kind, text);
+    return DbError::make(kind, printableValue(text, 300));
 }
 
 DbError closedFailure()

@@ -424,6 +424,26 @@ private Q_SLOTS:
         }
     }
 
+    // The database's own error text, which may quote what a damaged or hostile file holds, reaches a message
+    // with its control characters escaped.
+    void databaseTextIsEscaped()
+    {
+        const QString path = file(QStringLiteral("KVD32B.MDB"));
+        QVERIFY(createQuestionDatabase(path).ok());
+        execSql(path, {QStringLiteral("CREATE TABLE T (a TEXT)"),
+                       QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON T BEGIN SELECT RAISE(ABORT, "
+                                      "'bad\x1e\nline'); END")});
+        Database db(QStringLiteral("escaped"));
+        QVERIFY(db.open(path).ok());
+        Recordset rs;
+        QVERIFY(db.openRecordset(u"T"_s, rs).ok());
+        QVERIFY(rs.addNew().ok());
+        rs.setValue(u"a"_s, u"x"_s);
+        const DbError error = rs.update();
+        QCOMPARE(error.kind, DbError::Other);
+        QVERIFY2(error.detail.contains(u"bad\\x1e\\nline"_s), qPrintable(error.detail));
+    }
+
     void missingFileIsNotCreated_data()
     {
         QTest::addColumn<QString>("name");
