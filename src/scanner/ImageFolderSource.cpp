@@ -1,6 +1,5 @@
 #include "ImageFolderSource.h"
 
-#include <QBuffer>
 #include <QCollator>
 #include <QDir>
 #include <QFile>
@@ -149,17 +148,8 @@ ScanResult ImageFolderSource::acquirePage()
                   QStringLiteral("There is no answer sheet left to read in %1.").arg(description())));
 
     QString unreadable;
-    QByteArray bytes = readRegularFile(QDir(m_folder).filePath(name), &unreadable);
-    QImage image;
-    if (!bytes.isEmpty()) {
-        QBuffer buffer(&bytes);
-        QImageReader reader(&buffer);
-        const QByteArray format = reader.format(); // known only before the image is read
-        image = reader.read();
-        unreadable = image.isNull() ? reader.errorString() : cutShortBytes(bytes, format);
-        if (!unreadable.isEmpty())
-            image = QImage();
-    }
+    const QByteArray bytes = readRegularFile(QDir(m_folder).filePath(name), &unreadable);
+    const QImage image = bytes.isEmpty() ? QImage() : decodeImage(bytes, &unreadable);
     // Taken either way: a sheet is never handed out twice, and an unreadable one must not stop the batch.
     const std::optional<ScanError> moveError = moveToDone(name);
     if (moveError)

@@ -1,11 +1,21 @@
 #include "sheet/PageImage.h"
 
-#include <QFile>
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cmath>
 
 namespace kvd {
+namespace {
+
+// The height of an image of this size scaled to the page's width; 0 for an image of no width.
+double heightAtPageWidth(QSize size)
+{
+    return size.width() > 0 ? double(size.height()) * PageWidth / size.width() : 0;
+}
+
+} // namespace
 
 QImage toPageImage(const QImage& scanned, double dotsPerInch)
 {
@@ -39,7 +49,7 @@ QString notAWholePage(QSize size)
     // The last row of bubbles ends some 40 pixels above the foot of the page.
     constexpr int ShortestPage = PageHeight - 20;
     constexpr int LongestPage = 2 * PageHeight;
-    const double height = size.width() > 0 ? double(size.height()) * PageWidth / size.width() : 0;
+    const double height = heightAtPageWidth(size);
     if (height >= ShortestPage && height <= LongestPage)
         return QString();
     return QStringLiteral(
@@ -51,7 +61,7 @@ QString notAWholePage(QSize size)
 
 QString notAPageAtAll(QSize size)
 {
-    const double height = size.width() > 0 ? double(size.height()) * PageWidth / size.width() : 0;
+    const double height = heightAtPageWidth(size);
     if (height >= PageHeight / 2 && height <= 2 * PageHeight)
         return QString();
     return QStringLiteral(
@@ -61,18 +71,10 @@ QString notAPageAtAll(QSize size)
         .arg(size.height());
 }
 
-QString cutShort(const QString& path, const QByteArray& format)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    constexpr qint64 Tail = 4096;
-    if (file.size() > Tail && !file.seek(file.size() - Tail))
-        return file.errorString();
-    return cutShortBytes(file.read(Tail), format);
-}
+namespace {
 
-QString cutShortBytes(const QByteArray& bytes, const QByteArray& format)
+// Why a file that decoded in the given format is cut short, or nothing.
+QString cutShort(const QByteArray& bytes, const QByteArray& format)
 {
     const QByteArray kind = format.toLower();
     const bool jpeg = kind == "jpeg" || kind == "jpg";
@@ -88,6 +90,19 @@ QString cutShortBytes(const QByteArray& bytes, const QByteArray& format)
         return QString();
     return QStringLiteral("the %1 file is cut short (its end is missing)")
         .arg(QString::fromLatin1(kind.toUpper()));
+}
+
+} // namespace
+
+QImage decodeImage(const QByteArray& bytes, QString* problem)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format(); // known only before the image is read
+    QImage image = reader.read();
+    *problem = image.isNull() ? reader.errorString() : cutShort(bytes, format);
+    return problem->isEmpty() ? image : QImage();
 }
 
 } // namespace kvd

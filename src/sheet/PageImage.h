@@ -3,6 +3,7 @@
 // A scanned image brought to the page the reading rests on: the whole 8.5 x 14 inch legal page, 850 x 1400
 // pixels at 100 dots per inch.
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -28,13 +29,10 @@ QString notAWholePage(QSize size);
 // shorter page, a letter page say, passes: it is filled below.
 QString notAPageAtAll(QSize size);
 
-// Why an image file that decoded in the given format (as QImageReader names it: "jpeg", "gif") is cut short,
-// or nothing. A JPEG or GIF cut short (a scanner still writing it, a copy broken off) decodes into a whole
-// picture with its missing part blank, without an error: a whole JPEG ends with the marker FF D9, a whole
-// GIF with the trailer byte 3B (padding after them is allowed). Other formats refuse a truncated file when
-// read.
-QString cutShort(const QString& path, const QByteArray& format);
-// The same for the file's bytes (its end is enough).
-QString cutShortBytes(const QByteArray& bytes, const QByteArray& format);
+// An image file's bytes decoded, or a null image with *problem set: the decoder's error, or that the file is
+// cut short. A JPEG or GIF cut short (a scanner still writing it, a copy broken off) decodes into a whole
+// picture with its missing part blank, without an error: a whole JPEG ends with the marker FF D9, a whole GIF
+// with the trailer byte 3B (padding after them is allowed). Other formats refuse a truncated file when read.
+QImage decodeImage(const QByteArray& bytes, QString* problem);
 
 } // namespace kvd

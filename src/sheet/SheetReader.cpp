@@ -3,7 +3,7 @@
 #include "records/CourtValues.h"
 #include "sheet/PageImage.h"
 
-#include <QImageReader>
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -454,15 +454,16 @@ SheetResult readSheet(const QImage& acquired, ScanItemTable& table)
 
 QImage loadSheetImage(const QString& path, QString* error)
 {
-    QImageReader reader(path);
-    const QByteArray format = reader.format(); // known only before the image is read
-    QImage image = reader.read();
-    if (image.isNull()) {
-        *error = u"cannot read the image (%1)"_s.arg(reader.errorString());
-    } else if (const QString shortBy = cutShort(path, format); !shortBy.isEmpty()) {
-        *error = u"cannot read the image (%1)"_s.arg(shortBy);
-        image = QImage();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error =
+            u"cannot read the image (%1)"_s.arg(file.exists() ? file.errorString() : u"File not found"_s);
+        return QImage();
     }
+    QString problem;
+    const QImage image = decodeImage(file.readAll(), &problem);
+    if (image.isNull())
+        *error = u"cannot read the image (%1)"_s.arg(problem);
     return image;
 }
 
