@@ -129,6 +129,10 @@ QList<GridPlan> planResponseGrids(const Database& questions, QString* error)
             grids.append(GridPlan{type, {}});
         grids.last().questions.append(number);
     }
+    if (!table.fault().ok()) {
+        problem = dbProblem(questions, table.fault());
+        return {};
+    }
     if (question != ItemCount) {
         problem =
             tableProblem(questions, QStringLiteral("It holds %1 questions instead of the %2 of the test.")

@@ -99,6 +99,10 @@ std::optional<QList<QuestionItem>> readQuestionTable(const Database& questions, 
         }
         items.append(item);
     }
+    if (!rows.fault().ok()) {
+        *error = readFailure(rows.fault());
+        return std::nullopt;
+    }
     if (items.size() != ItemCount) {
         *error = QStringLiteral("holds %1 items; it must hold items 1 to %2 in order")
                      .arg(items.size())

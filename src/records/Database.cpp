@@ -105,7 +105,7 @@ int Recordset::rowCount() const
     return query.value(0).toInt();
 }
 
-std::optional<qint64> Recordset::neighbourRowId(bool forward, bool fromCurrent) const
+std::optional<qint64> Recordset::neighbourRowId(bool forward, bool fromCurrent)
 {
     QSqlDatabase db = openConnection(m_connection);
     if (!m_open || !db.isValid())
@@ -119,20 +119,44 @@ std::optional<qint64> Recordset::neighbourRowId(bool forward, bool fromCurrent) 
         values.append(m_rowId);
     }
     QSqlQuery query(db);
-    if (!run(query, sql, values) || !query.next() || query.value(0).isNull())
+    if (!run(query, sql, values) || !query.next()) {
+        m_fault = failure(query.lastError());
         return std::nullopt;
-    return query.value(0).toLongLong();
+    }
+    if (query.value(0).isNull())
+        return std::nullopt;
+    const qint64 rowId = query.value(0).toLongLong();
+    // A sound table answers a row beyond the current one; anything else would walk back over rows met.
+    if (fromCurrent && (forward ? rowId <= m_rowId : rowId >= m_rowId)) {
+        m_fault =
+            DbError::make(DbError::Other, QStringLiteral("The table %1 is damaged: row %2 came back after "
+                                                         "row %3.")
+                                              .arg(printableValue(m_table, 40))
+                                              .arg(rowId)
+                                              .arg(m_rowId));
+        return std::nullopt;
+    }
+    return rowId;
+}
+
+bool Recordset::hasRows() const
+{
+    QSqlDatabase db = openConnection(m_connection);
+    if (!m_open || !db.isValid())
+        return false;
+    QSqlQuery query(db);
+    return run(query, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tableSql())) && query.next();
 }
 
 void Recordset::step(bool forward, bool fromCurrent)
 {
     cancelUpdate();
-    const std::optional<qint64> rowId = neighbourRowId(forward, fromCurrent);
+    const std::optional<qint64> rowId = m_fault.ok() ? neighbourRowId(forward, fromCurrent) : std::nullopt;
     if (rowId) {
         m_position = Position::OnRow;
         m_rowId = *rowId;
     } else {
-        m_position = forward ? Position::AfterLast : Position::BeforeFirst;
+        m_position = forward || !m_fault.ok() ? Position::AfterLast : Position::BeforeFirst;
     }
 }
 
@@ -183,12 +207,12 @@ void Recordset::movePrevious()
 
 bool Recordset::atBegin() const
 {
-    return !m_open || m_position == Position::BeforeFirst || rowCount() == 0;
+    return !m_open || !m_fault.ok() || m_position == Position::BeforeFirst || !hasRows();
 }
 
 bool Recordset::atEnd() const
 {
-    return !m_open || m_position == Position::AfterLast || rowCount() == 0;
+    return !m_open || !m_fault.ok() || m_position == Position::AfterLast || !hasRows();
 }
 
 QVariant Recordset::value(const QString& column, DbError* error) const
@@ -204,6 +228,10 @@ QVariant Recordset::value(const QString& column, DbError* error) const
     const int index = columnIndex(column);
     if (index < 0) {
         result = unknownColumn(column);
+        return {};
+    }
+    if (!m_fault.ok()) {
+        result = m_fault;
         return {};
     }
     if (m_position != Position::OnRow) {
@@ -230,6 +258,8 @@ DbError Recordset::edit()
     QSqlDatabase db = openConnection(m_connection);
     if (!m_open || !db.isValid())
         return closedFailure();
+    if (!m_fault.ok())
+        return m_fault;
     if (m_position != Position::OnRow)
         return DbError::make(DbError::NoCurrentRow, NoCurrentRecordText);
     QSqlQuery query(db);
@@ -246,6 +276,8 @@ DbError Recordset::addNew()
     cancelUpdate();
     if (!m_open || !openConnection(m_connection).isValid())
         return closedFailure();
+    if (!m_fault.ok())
+        return m_fault;
     m_pending = Pending::AddNew;
     return {};
 }
@@ -345,6 +377,8 @@ DbError Recordset::deleteCurrent()
     QSqlDatabase db = openConnection(m_connection);
     if (!m_open || !db.isValid())
         return closedFailure();
+    if (!m_fault.ok())
+        return m_fault;
     if (m_position != Position::OnRow)
         return DbError::make(DbError::NoCurrentRow, NoCurrentRecordText);
     QSqlQuery query(db);
@@ -392,6 +426,8 @@ DbError Database::open(const QString& path)
             result = failure(db.lastError(), exists ? DbError::CannotOpen : DbError::FileNotFound);
         } else {
             result = takeExclusiveLock();
+            if (result.ok())
+                result = checkIntegrity();
         }
         if (!result.ok()) {
             result.detail = QStringLiteral("%1: %2").arg(result.detail, QDir::toNativeSeparators(absolute));
@@ -421,6 +457,24 @@ DbError Database::takeExclusiveLock()
         query.finish();
     }
     return {};
+}
+
+// A damaged file can answer a walk with rows out of order or over again; refuse it before anything reads it.
+DbError Database::checkIntegrity()
+{
+    QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    if (!query.exec(QStringLiteral("PRAGMA quick_check(3)")))
+        return failure(query.lastError());
+    QStringList problems;
+    while (query.next())
+        problems.append(query.value(0).toString());
+    query.finish();
+    if (problems == QStringList{QStringLiteral("ok")})
+        return {};
+    QString found = problems.join(u'\n').remove(QStringLiteral("*** in database main ***")).trimmed();
+    found.replace(u'\n', QStringLiteral("; "));
+    return DbError::make(DbError::Other,
+                         QStringLiteral("The database file is damaged (%1)").arg(printableValue(found, 300)));
 }
 
 void Database::close()

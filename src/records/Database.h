@@ -36,6 +36,10 @@ struct DbError
 // Cursor: after opening, the first row is current (an empty table is at begin and at end at once). moveNext
 // past the last row leaves the cursor after the end, movePrevious before the first row leaves it before the
 // beginning; further moves in that direction keep it there. Any move drops a pending edit or new row.
+//
+// Every move goes strictly forward (or backward) in row id order, so a walk never meets a row twice. A table
+// whose rows come back out of order (a damaged file) or cannot be read ends the walk: the recordset is then
+// at both ends for good, and fault() and every read and change name the damage.
 class Recordset
 {
 public:
@@ -49,6 +53,8 @@ public:
     void moveLast();
     bool atBegin() const; // before the first row, or the table has no rows
     bool atEnd() const;   // after the last row, or the table has no rows
+    // What stopped a walk: the table is damaged or could not be read. None while the walk is sound.
+    DbError fault() const { return m_fault; }
 
     // The stored value of a column of the current row (text, integer, real or null as stored). The column
     // name is matched case-insensitively. NoCurrentRow before the first / after the last row and after
@@ -77,8 +83,10 @@ private:
 
     int columnIndex(const QString& column) const;
     QString tableSql() const;
-    // The smallest (or largest) row id after (or before) the current row, or of the whole table.
-    std::optional<qint64> neighbourRowId(bool forward, bool fromCurrent) const;
+    // The smallest (or largest) row id after (or before) the current row, or of the whole table. Sets
+    // m_fault when the table cannot be read.
+    std::optional<qint64> neighbourRowId(bool forward, bool fromCurrent);
+    bool hasRows() const;
     void step(bool forward, bool fromCurrent);
     DbError writeEdit();
     DbError writeNewRow();
@@ -94,6 +102,7 @@ private:
     QList<int> m_pendingColumns;
     QVariantList m_pendingValues;
     QString m_pendingFault; // unknown column named in setValue
+    DbError m_fault;
 };
 
 // One SQLite database file used for the whole run. The file is opened read-write and exclusively: it must
@@ -108,6 +117,7 @@ public:
     Database& operator=(const Database&) = delete;
 
     // Missing file or folder -> FileNotFound; locked elsewhere, not a database, no permission -> CannotOpen.
+    // A file that fails SQLite's quick check (damaged pages, rows out of order) -> Other, naming the damage.
     // Other when this object is already open.
     DbError open(const QString& path);
     void close();
@@ -130,6 +140,7 @@ public:
 private:
     QString storedTableName(const QString& table) const;
     DbError takeExclusiveLock();
+    DbError checkIntegrity();
 
     QString m_connection;
     QString m_path;

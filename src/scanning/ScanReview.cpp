@@ -110,6 +110,7 @@ void DataReview::settleStoringNotes()
         else
             setOnRow({{StoringRecordColumn, QVariant()}, {StoringClientColumn, QVariant()}});
     }
+    check(m_rows.fault());
 }
 
 bool DataReview::anyKeptRow()
@@ -118,6 +119,7 @@ bool DataReview::anyKeptRow()
         if (number(u"DeleteFlag"_s) != 1 && number(u"timeseditted"_s) == 1)
             return true;
     }
+    check(m_rows.fault());
     return false;
 }
 
@@ -178,6 +180,7 @@ void DataReview::run()
         if (cancelRest)
             break;
     }
+    check(m_rows.fault());
     if (m_failed)
         return;
     PrintFlaggedReports();
@@ -298,6 +301,7 @@ void DataReview::removeFinishedRows()
         if (number(u"DeleteFlag"_s) == 1)
             check(m_rows.deleteCurrent());
     }
+    check(m_rows.fault());
 }
 
 } // namespace

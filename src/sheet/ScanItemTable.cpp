@@ -192,7 +192,7 @@ DbError ScanItemTable::load(const Database& database, ScanItemTable& out)
     const QStringList columns = rows.columns();
     const bool hasLocation = hasColumn(columns, QStringLiteral("LocationName"));
     const bool hasOrigin = hasColumn(columns, QStringLiteral("x")) && hasColumn(columns, QStringLiteral("y"));
-    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
+    for (rows.moveFirst(); !rows.atEnd() && out.rowCount() < RowsRead; rows.moveNext()) {
         ScanItem item;
         item.row = out.rowCount() + 1;
         if (hasLocation) {
@@ -219,7 +219,7 @@ DbError ScanItemTable::load(const Database& database, ScanItemTable& out)
         }
         out.m_items.append(item);
     }
-    return {};
+    return rows.fault();
 }
 
 ScanItemTable ScanItemTable::fromRows(const QList<ScanItemRow>& rows)
@@ -238,7 +238,9 @@ ScanItemTable ScanItemTable::fromRows(const QList<ScanItemRow>& rows)
 bool ScanItemTable::matches(const QList<ScanItemRow>& rows, QString* difference) const
 {
     if (rowCount() != rows.size()) {
-        *difference = u"ScanItem holds %1 rows, the sheet has %2 items"_s.arg(rowCount()).arg(rows.size());
+        const QString held =
+            rowCount() >= RowsRead ? u"more than %1"_s.arg(RowsRead - 1) : QString::number(rowCount());
+        *difference = u"ScanItem holds %1 rows, the sheet has %2 items"_s.arg(held).arg(rows.size());
         return false;
     }
     const ScanItemTable expected = fromRows(rows);

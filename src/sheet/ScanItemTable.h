@@ -68,8 +68,13 @@ struct ScanItem
 class ScanItemTable
 {
 public:
-    // Reads every row of ScanItem in stored order. An error only when there is no table to read (or the
-    // database cannot be read); damaged rows and missing columns are kept as the rows' problems.
+    // The most rows read: the sheet's 199 items and one more, so that a table longer than the sheet is seen
+    // without walking all of it.
+    static constexpr int RowsRead = 200;
+
+    // Reads the first RowsRead rows of ScanItem in stored order. An error only when there is no table to read
+    // (or the database cannot be read, or is damaged); damaged rows and missing columns are kept as the rows'
+    // problems.
     static DbError load(const Database& database, ScanItemTable& out);
     static ScanItemTable fromRows(const QList<ScanItemRow>& rows);
 

@@ -444,6 +444,38 @@ private Q_SLOTS:
         QVERIFY2(error.detail.contains(u"bad\\x1e\\nline"_s), qPrintable(error.detail));
     }
 
+    // A table whose rows a damaged page holds out of order could be walked backwards for ever; the file is
+    // refused when it is opened, with the damage named, and nothing is changed in it.
+    void damagedFileIsRefused()
+    {
+        const QString path = file(QStringLiteral("KVD32B.MDB"));
+        QStringList statements{QStringLiteral("CREATE TABLE T (a TEXT)")};
+        for (int row = 1; row <= 40; ++row)
+            statements.append(QStringLiteral("INSERT INTO T VALUES ('row %1 of the table')").arg(row));
+        execSql(path, statements);
+        QByteArray bytes = kvdtest::readFile(path);
+        // The table's one page (page 2) is a leaf: reverse the order of its cell pointers.
+        const qsizetype page = 4096;
+        QCOMPARE(int(bytes.at(page)), 0x0d);
+        const int cells = (uchar(bytes.at(page + 3)) << 8) | uchar(bytes.at(page + 4));
+        QCOMPARE(cells, 40);
+        for (int i = 0; i < cells / 2; ++i) {
+            for (int b = 0; b < 2; ++b)
+                std::swap(bytes[page + 8 + 2 * i + b], bytes[page + 8 + 2 * (cells - 1 - i) + b]);
+        }
+        kvdtest::writeFile(path, bytes);
+
+        Database db(QStringLiteral("damaged"));
+        const DbError error = db.open(path);
+        QCOMPARE(error.kind, DbError::Other);
+        QVERIFY2(error.detail.startsWith(u"The database file is damaged (On tree page 2 cell"_s),
+                 qPrintable(error.detail));
+        QVERIFY2(error.detail.contains(u"out of order"_s), qPrintable(error.detail));
+        QVERIFY(!error.detail.contains(u'\n'));
+        QVERIFY(!db.isOpen());
+        QCOMPARE(kvdtest::readFile(path), bytes);
+    }
+
     void missingFileIsNotCreated_data()
     {
         QTest::addColumn<QString>("name");

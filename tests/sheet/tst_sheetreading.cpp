@@ -330,6 +330,11 @@ void TestSheetReading::damagedScanItem_data()
     QTest::newRow("rows past the 199th are not read")
         << QStringList{u"INSERT INTO ScanItem (LocationName) VALUES ('spare')"_s} << QStringList() << true
         << u"Answers"_s;
+    // Read row by row, all of them would take minutes.
+    QTest::newRow("a hundred thousand rows past the 199th")
+        << QStringList{u"INSERT INTO ScanItem (LocationName) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                       "SELECT i + 1 FROM n WHERE i < 100000) SELECT 'spare' FROM n"_s}
+        << QStringList() << true << u"Answers"_s;
 }
 
 // A damaged row is named with what is wrong with it. A digit column is left out and the reading goes on; any
@@ -348,6 +353,7 @@ void TestSheetReading::damagedScanItem()
     QVERIFY(database.open(path).ok());
     ScanItemTable table;
     QVERIFY(ScanItemTable::load(database, table).ok());
+    QVERIFY(table.rowCount() <= ScanItemTable::RowsRead);
 
     const SheetFields drawn = randomSheetFields(11);
     const SheetResult result = readDrawn(marksFor(layout(), drawn), table);
