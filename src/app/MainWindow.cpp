@@ -12,6 +12,8 @@
 #include "entry/ClientEntryWorkflow.h"
 #include "paperentry/ResponseGridForm.h"
 #include "paperentry/VerifyForm.h"
+#include "scanner/ScannerChecks.h"
+#include "scanner/ScannerSource.h"
 #include "supervisor/SupervisorOptionsWindow.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
@@ -407,7 +409,9 @@ void MainWindow::runSupervisorWorkflow()
             VerifyForm verify(m_state.store, parent);
             verify.exec();
         };
-        SupervisorOptionsWindow window(m_state.store, programFolder(),
+        const NamePlaces places{programFolder(), &m_state.scannedDb,
+                                m_devices.scanner.source().sheetsReadFolder()};
+        SupervisorOptionsWindow window(m_state.store, places,
                                        SupervisorDevices{m_devices.printer, m_devices.saveFilePicker},
                                        verifyData, this);
         window.exec();

@@ -445,11 +445,17 @@ DbError Database::open(const QString& path)
 
 // Holds the lock from now on: the exclusive locking mode keeps the lock of the first write transaction,
 // and an empty exclusive transaction takes it. Reading the schema then proves the file is a database.
+// What a change removes leaves no copy behind: deleted content is overwritten with zeros, and the rollback
+// journal, which in the exclusive locking mode would otherwise keep the pages a transaction changed, is cut
+// to nothing when the transaction ends.
 DbError Database::takeExclusiveLock()
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     const QStringList statements{QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"),
-                                 QStringLiteral("BEGIN EXCLUSIVE"), QStringLiteral("COMMIT"),
+                                 QStringLiteral("PRAGMA secure_delete = ON"),
+                                 QStringLiteral("PRAGMA journal_mode = TRUNCATE"),
+                                 QStringLiteral("BEGIN EXCLUSIVE"),
+                                 QStringLiteral("COMMIT"),
                                  QStringLiteral("SELECT count(*) FROM sqlite_master")};
     for (const QString& statement : statements) {
         if (!query.exec(statement))

@@ -76,6 +76,11 @@ QString ImageFolderSource::description() const
     return QStringLiteral("the image folder %1").arg(QDir::toNativeSeparators(m_folder));
 }
 
+QString ImageFolderSource::sheetsReadFolder() const
+{
+    return m_folder.isEmpty() ? QString() : QDir(m_folder).filePath(DoneFolder);
+}
+
 ScanError ImageFolderSource::error(ScanStatus status, const QString& text) const
 {
     return ScanError{int(status), text};

@@ -24,6 +24,7 @@ public:
     // An empty folder gives NoDocuments; an image that cannot be read gives IoError naming the file (the
     // file is moved to "done" all the same, so the next call goes on with the next file).
     ScanResult acquirePage() override;
+    QString sheetsReadFolder() const override; // the subfolder "done"
 
 private:
     QString nextFile() const;

@@ -69,6 +69,9 @@ public:
     virtual std::optional<ScanError> checkAvailable() = 0;
     // The next page.
     virtual ScanResult acquirePage() = 0;
+    // The folder where the source keeps the pages it delivered, which show clients' names; empty when it
+    // keeps none.
+    virtual QString sheetsReadFolder() const { return {}; }
     // The source is about to go and the outcome of the checks in progress no longer matters: a source whose
     // check may block for long makes it end now (with Cancelled), and later checks give up at once. Called
     // from another thread than the checks'.

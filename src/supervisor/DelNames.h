@@ -1,6 +1,8 @@
 #pragma once
 
+#include "records/Database.h"
 #include "records/StorageError.h"
+#include "supervisor/NameTraces.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,23 +24,28 @@ QString scrambleText(const QString& text, QRandomGenerator& random);
 // What a deletion of names did.
 struct NameDeletion
 {
-    int deleted = 0;       // records whose names were deleted by this run
+    int deleted = 0;       // records changed by this run
     int failedRecord = 0;  // the record that could not be written, 0 when every one was
     StorageError error;    // why it could not
-    QStringList leftFiles; // report files of the program folder that could not be removed
+    DbError stagingError;  // why the sheets waiting for their review could not lose their names
+    QStringList leftFiles; // files holding names that could not be removed
 };
+
+// True when an inmate number holds nothing that deletion would replace: only letters and spaces.
+bool isDeletedNumber(const QString& number);
 
 // Deletes the name of every client whose DeleteFlag is not yet "1" and, with alsoIdNumbers, the inmate number
 // too (scrambleText on each; the system's random source), sets its DeleteFlag to "1" and writes the record,
-// one client after the other. A record that cannot be written stops the run; it keeps its name on disk and
-// in the store. Records already marked are left alone, so running this twice changes each record once.
-// Afterwards the report file and the numbered report copies of the program folder, which hold names in the
-// clear, are removed. CurrentRecord is kept.
-NameDeletion deleteClientNames(ClientStore& store, const QString& programFolder, bool alsoIdNumbers);
+// one client after the other. With alsoIdNumbers a record marked before by a run without them loses its
+// number now. A record that cannot be written stops the run; it keeps its name on disk and in the store.
+// Nothing is scrambled twice, so running this twice changes each record once. The other places of names
+// (NamePlaces) are cleared too: the sheets waiting for their review first, the files last. CurrentRecord is
+// kept.
+NameDeletion deleteClientNames(ClientStore& store, const NamePlaces& places, bool alsoIdNumbers);
 
 // "Delete Names": asks for confirmation (only Yes goes on), deletes the names with the busy pointer shown and
-// closes with "Process complete. Press Enter to continue."; a record that cannot be written or a report file
-// that cannot be removed is told instead.
-void DelNames(QWidget* parent, ClientStore& store, const QString& programFolder, bool alsoIdNumbers);
+// closes with "Process complete. Press Enter to continue."; a record that cannot be written, staged sheets
+// that cannot be changed or a file that cannot be removed is told instead.
+void DelNames(QWidget* parent, ClientStore& store, const NamePlaces& places, bool alsoIdNumbers);
 
 } // namespace kvd

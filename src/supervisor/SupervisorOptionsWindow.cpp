@@ -77,11 +77,11 @@ QLabel* commentLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
-SupervisorOptionsWindow::SupervisorOptionsWindow(ClientStore& store, const QString& programFolder,
+SupervisorOptionsWindow::SupervisorOptionsWindow(ClientStore& store, const NamePlaces& places,
                                                  const SupervisorDevices& devices,
                                                  VerifyDataAction verifyData, QWidget* parent)
-    : QDialog(parent), m_store(store), m_programFolder(programFolder), m_devices(devices),
-      m_verifyData(std::move(verifyData))
+    : QDialog(parent), m_store(store), m_programFolder(places.programFolder), m_namePlaces(places),
+      m_devices(devices), m_verifyData(std::move(verifyData))
 {
     setObjectName(QStringLiteral("frmSupervisorOptions"));
     setWindowTitle(QStringLiteral("Supervisor Options"));
@@ -324,7 +324,7 @@ void SupervisorOptionsWindow::executeSelection()
         break;
     case DeleteNamesTab:
         if (!databaseEmpty(QStringLiteral("Delete Names")))
-            DelNames(this, m_store, m_programFolder, m_chkDeleteIDNumber->isChecked());
+            DelNames(this, m_store, m_namePlaces, m_chkDeleteIDNumber->isChecked());
         break;
     default:
         break;

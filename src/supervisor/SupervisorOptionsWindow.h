@@ -1,5 +1,7 @@
 #pragma once
 
+#include "supervisor/NameTraces.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -50,10 +52,10 @@ public:
     // The panel round the tab control, lit while the tabs have the focus.
     static constexpr int TabPanel = 2;
 
-    // The devices must outlive the window.
-    SupervisorOptionsWindow(ClientStore& store, const QString& programFolder,
-                            const SupervisorDevices& devices, VerifyDataAction verifyData,
-                            QWidget* parent = nullptr);
+    // The devices and the staging database must outlive the window. places.programFolder is the program
+    // folder the reports are written in.
+    SupervisorOptionsWindow(ClientStore& store, const NamePlaces& places, const SupervisorDevices& devices,
+                            VerifyDataAction verifyData, QWidget* parent = nullptr);
 
     // The state of the summary check box: add the one-page summary to the reports printed from here.
     bool printSummary() const { return m_printSummary; }
@@ -79,6 +81,7 @@ private:
 
     ClientStore& m_store;
     QString m_programFolder;
+    NamePlaces m_namePlaces;
     SupervisorDevices m_devices;
     VerifyDataAction m_verifyData;
     bool m_printSummary = false;

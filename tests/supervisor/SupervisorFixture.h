@@ -84,6 +84,8 @@ struct SupervisorFixture
 
     kvd::ReportSetup setup(bool summary = false) { return {store, programDir(), printer, summary}; }
     kvd::SupervisorDevices devices() { return {printer, saveFiles}; }
+    // The program folder alone; a test adds the staging database and the sheets read where it needs them.
+    kvd::NamePlaces places() const { return {programDir(), nullptr, QString()}; }
 
     // Every file under the program and data folders, by path.
     QStringList allFiles() const

@@ -2,6 +2,8 @@
 // in the client file or the program folder, and what happens when the client file cannot be written.
 
 #include "SupervisorFixture.h"
+#include "records/Schema.h"
+#include "sheet/ScannedClient.h"
 #include "supervisor/DelNames.h"
 
 #include <QRandomGenerator>
@@ -9,6 +11,7 @@
 #include <cerrno>
 
 using namespace kvdtest;
+using namespace Qt::StringLiterals;
 using kvd::ClientRecord;
 using kvd::Field;
 using kvd::MessageBox;
@@ -69,14 +72,14 @@ private Q_SLOTS:
             QVERIFY(kvd::scrambleText(text, random) != scrambled);
     }
 
-    // A record already marked deleted is skipped; the others are written once, with the name (and the
-    // number while "Also delete ID Number" is ticked) replaced and the flag set. The second run changes no
-    // byte.
+    // A record already marked deleted keeps its name; the others are written once, with the name (and the
+    // number while "Also delete ID Number" is ticked) replaced and the flag set. A ticked run also replaces
+    // the numbers a run without it left, the marked record's too. A second ticked run changes no byte.
     void deletingTwiceChangesEachRecordOnce_data()
     {
         QTest::addColumn<bool>("alsoNumbers");
         QTest::newRow("name and number") << true;
-        QTest::newRow("name only") << false;
+        QTest::newRow("name only, then the numbers") << false;
     }
     void deletingTwiceChangesEachRecordOnce()
     {
@@ -88,18 +91,21 @@ private Q_SLOTS:
         f.store.CurrentRecord = 2;
         const QByteArray before = f.clientFileContent();
 
-        const kvd::NameDeletion first = kvd::deleteClientNames(f.store, f.programDir(), alsoNumbers);
-        QCOMPARE(first.deleted, 2);
+        const kvd::NameDeletion first = kvd::deleteClientNames(f.store, f.places(), alsoNumbers);
+        QCOMPARE(first.deleted, alsoNumbers ? 3 : 2);
         QCOMPARE(first.failedRecord, 0);
         QCOMPARE(f.store.CurrentRecord, 2);
         const QByteArray afterFirst = f.clientFileContent();
         QCOMPARE(afterFirst.size(), before.size());
-        QCOMPARE(recordOf(afterFirst, 2), recordOf(before, 2));
-        for (int n : {1, 3}) {
+        for (int n : {1, 2, 3}) {
             const ClientRecord old = ClientRecord::fromBytes(recordOf(before, n));
             const ClientRecord now = ClientRecord::fromBytes(recordOf(afterFirst, n));
-            QVERIFY(isDeletedText(now.get(Field::Name), old.get(Field::Name)));
-            QVERIFY(now.get(Field::Name) != old.get(Field::Name));
+            if (n == 2) {
+                QCOMPARE(now.get(Field::Name), old.get(Field::Name));
+            } else {
+                QVERIFY(isDeletedText(now.get(Field::Name), old.get(Field::Name)));
+                QVERIFY(now.get(Field::Name) != old.get(Field::Name));
+            }
             if (alsoNumbers)
                 QVERIFY(isDeletedText(now.get(Field::IDNumber), old.get(Field::IDNumber)));
             else
@@ -109,9 +115,18 @@ private Q_SLOTS:
             QCOMPARE(f.store.slot(n), now);
         }
 
-        const kvd::NameDeletion second = kvd::deleteClientNames(f.store, f.programDir(), true);
-        QCOMPARE(second.deleted, 0);
-        QCOMPARE(f.clientFileContent(), afterFirst);
+        const kvd::NameDeletion second = kvd::deleteClientNames(f.store, f.places(), true);
+        QCOMPARE(second.deleted, alsoNumbers ? 0 : 3);
+        const QByteArray afterSecond = f.clientFileContent();
+        for (int n : {1, 2, 3}) {
+            const ClientRecord old = ClientRecord::fromBytes(recordOf(afterFirst, n));
+            const ClientRecord now = ClientRecord::fromBytes(recordOf(afterSecond, n));
+            QCOMPARE(now.get(Field::Name), old.get(Field::Name));
+            QVERIFY(isDeletedText(now.get(Field::IDNumber), old.get(Field::IDNumber)));
+            QCOMPARE(now.get(Field::IDNumber) == old.get(Field::IDNumber), alsoNumbers);
+        }
+        QCOMPARE(kvd::deleteClientNames(f.store, f.places(), true).deleted, 0);
+        QCOMPARE(f.clientFileContent(), afterSecond);
     }
 
     // After printing every report, no name or inmate number is left anywhere in the client file or the
@@ -139,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(holdsASecret(kvd::reportCopyPath(f.programDir(), 3)));
 
         MessageBox::presetAnswers({MessageBox::Yes});
-        kvd::DelNames(nullptr, f.store, f.programDir(), true);
+        kvd::DelNames(nullptr, f.store, f.places(), true);
 
         for (const QString& path : f.allFiles())
             QVERIFY2(!holdsASecret(path), qPrintable(path));
@@ -154,6 +169,73 @@ private Q_SLOTS:
         QCOMPARE(shown[1].text, QStringLiteral("Process complete. Press Enter to continue."));
         QCOMPARE(shown[1].icon, MessageBox::NoIcon);
         QCOMPARE(shown[1].buttons, MessageBox::Buttons(MessageBox::Ok));
+    }
+
+    // Scanned answer sheets keep names too. The rows waiting for their review lose their names and numbers
+    // and keep their answers; a finished row and a row whose client the client file holds as its storing note
+    // says go; the staged images and the sheets read go, the sheets not yet read stay. While the program
+    // still holds the staging database open, neither it nor its journal holds a byte of a name.
+    void noTraceOfScannedSheets()
+    {
+        SupervisorFixture f;
+        QVERIFY(f.load(Names));
+        const QString staging = f.programFile(QStringLiteral("scndclnt.mdb"));
+        QVERIFY(kvd::createScannedClientDatabase(staging).ok());
+        kvd::Database db(QStringLiteral("tst-delnames-staging"));
+        QVERIFY(db.open(staging).ok());
+        QVERIFY(kvd::addReviewColumns(db).ok());
+        const QString answers = QString(161, u'2');
+        const QList<QList<std::pair<QString, QVariant>>> rows{
+            {{u"DeleteFlag"_s, 0},
+             {u"Name"_s, u"Wendy Staged"_s},
+             {u"SSN"_s, u"555-12"_s},
+             {u"Answers"_s, answers}},
+            {{u"DeleteFlag"_s, 1}, {u"Name"_s, Names[1]}, {u"SSN"_s, u"ID-2"_s}},
+            {{u"DeleteFlag"_s, 0},
+             {u"Name"_s, Names[2]},
+             {u"SSN"_s, u"ID-3"_s},
+             {u"StoringRecord"_s, 3},
+             {u"StoringClient"_s, f.store.slot(3).bytes()}}};
+        kvd::Recordset table;
+        QVERIFY(db.openRecordset(u"ClientTable"_s, table).ok());
+        for (const auto& row : rows) {
+            QVERIFY(table.addNew().ok());
+            for (const auto& [column, value] : row)
+                table.setValue(column, value);
+            QVERIFY(table.update().ok());
+        }
+        for (const QString& image : {u"raw-1.bmp"_s, u"scan-1.bmp"_s, u".scan-2.bmp.Ab12Cd"_s})
+            writeFile(f.programFile(image), "BM image of the sheet of Wendy Staged, 555-12");
+        QDir(f.programDir()).mkpath(u"scans/done"_s);
+        writeFile(f.programFile(u"scans/done/sheet-1.png"_s), "PNG sheet of Wendy Staged");
+        writeFile(f.programFile(u"scans/done/sheet-1 (2).jpg"_s), "JPEG sheet of ID-3");
+        writeFile(f.programFile(u"scans/next.png"_s), "a sheet not read yet");
+
+        MessageBox::presetAnswers({MessageBox::Yes});
+        kvd::DelNames(nullptr, f.store, {f.programDir(), &db, f.programFile(u"scans/done"_s)}, true);
+
+        QStringList secrets = Names + QStringList{u"Wendy Staged"_s, u"555-12"_s};
+        for (int i = 1; i <= 3; ++i)
+            secrets.append(QStringLiteral("ID-%1").arg(i));
+        for (const QString& path : f.allFiles()) {
+            const QByteArray bytes = readFile(path);
+            for (const QString& secret : secrets)
+                QVERIFY2(!bytes.contains(secret.toUtf8()), qPrintable(path + u": "_s + secret));
+        }
+        QVERIFY(table.isOpen());
+        QVERIFY(db.openRecordset(u"ClientTable"_s, table).ok());
+        QCOMPARE(table.rowCount(), 1);
+        QVERIFY(isDeletedText(table.value(u"Name"_s).toString(), u"Wendy Staged"_s));
+        QVERIFY(isDeletedText(table.value(u"SSN"_s).toString(), u"555-12"_s));
+        QCOMPARE(table.value(u"Answers"_s).toString(), answers);
+        QCOMPARE(table.value(u"DeleteFlag"_s).toInt(), 0);
+        for (const QString& gone : {u"raw-1.bmp"_s, u"scan-1.bmp"_s, u".scan-2.bmp.Ab12Cd"_s})
+            QVERIFY2(!QFile::exists(f.programFile(gone)), qPrintable(gone));
+        QCOMPARE(QDir(f.programFile(u"scans/done"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QFile::exists(f.programFile(u"scans/next.png"_s)));
+        const auto shown = MessageBox::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].text, QStringLiteral("Process complete. Press Enter to continue."));
     }
 
     // Only Yes deletes; the warning is shown as it always has been.
@@ -174,7 +256,7 @@ private Q_SLOTS:
         if (answer != MessageBox::NoButton)
             MessageBox::presetAnswers({MessageBox::Button(answer)});
 
-        kvd::DelNames(nullptr, f.store, f.programDir(), true);
+        kvd::DelNames(nullptr, f.store, f.places(), true);
 
         QCOMPARE(f.clientFileContent(), before);
         QCOMPARE(f.allFiles(), files);
@@ -187,8 +269,10 @@ private Q_SLOTS:
             shown[0].text,
             QStringLiteral("You are about to delete the Inmate Name and Number from all tests on this "
                            "diskette. This should not be done until you have printed all reports and are "
-                           "finished with this diskette and ready to return it.\n\nAre you SURE you want "
-                           "to delete Inmate Names and Numbers ?"));
+                           "finished with this diskette and ready to return it.\n\nThe saved report copies "
+                           "and the scanned answer sheet images are removed too, and answer sheets still "
+                           "waiting for their review lose their names.\n\nAre you SURE you want to delete "
+                           "Inmate Names and Numbers ?"));
     }
 
     // The client file fails while the second record is written: the first keeps its deletion, the second and
@@ -209,7 +293,7 @@ private Q_SLOTS:
                               {}});
         MessageBox::presetAnswers({MessageBox::Yes});
 
-        kvd::DelNames(nullptr, f.store, f.programDir(), true);
+        kvd::DelNames(nullptr, f.store, f.places(), true);
 
         const QByteArray after = f.clientFileContent();
         QCOMPARE(ClientRecord::fromBytes(recordOf(after, 1)).deleteFlag(), 1);
@@ -229,7 +313,7 @@ private Q_SLOTS:
         // Once the disk can be written again, a second run finishes the work.
         f.store.setFileCalls({});
         MessageBox::presetAnswers({MessageBox::Yes});
-        kvd::DelNames(nullptr, f.store, f.programDir(), true);
+        kvd::DelNames(nullptr, f.store, f.places(), true);
         const QByteArray finished = f.clientFileContent();
         QCOMPARE(recordOf(finished, 1), recordOf(after, 1));
         for (int n = 1; n <= 3; ++n)

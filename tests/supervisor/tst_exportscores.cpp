@@ -45,14 +45,14 @@ private Q_SLOTS:
         QFETCH(int, icon);
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able"), QStringLiteral("Bob Baker")}));
-        const kvd::NameDeletion deletion = kvd::deleteClientNames(f.store, f.programDir(), true);
+        const kvd::NameDeletion deletion = kvd::deleteClientNames(f.store, f.places(), true);
         QCOMPARE(deletion.deleted, 2);
         QDir().mkpath(f.root.filePath(QStringLiteral("out")));
         const QString csv = f.root.filePath(folder + QStringLiteral("/scores.csv"));
         if (folder != Cancel)
             f.saveFiles.answers = {csv};
 
-        SupervisorOptionsWindow options(f.store, f.programDir(), f.devices(), {});
+        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), {});
         ModalScript script;
         script.then([](QWidget* modal) {
             QTest::keyClick(exportButton(modal), Qt::Key_Space);
@@ -98,7 +98,7 @@ private Q_SLOTS:
     {
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{}));
-        SupervisorOptionsWindow options(f.store, f.programDir(), f.devices(), {});
+        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), {});
         ModalScript script;
         script.then([](QWidget* modal) {
             QTest::keyClick(exportButton(modal), Qt::Key_Space);
