@@ -110,16 +110,17 @@ QString ImageFolderSource::nextFile() const
     sortNaturally(names);
     for (const QString& name : names) {
         // Regular files only (a link to one is one): a FIFO or a device named like an image is passed over.
-        if (isImageName(name) && !m_taken.contains(name) && QFileInfo(folder.filePath(name)).isFile())
+        if (isImageName(name) && !m_taken.contains(name) && !m_keptBack.contains(name) &&
+            QFileInfo(folder.filePath(name)).isFile())
             return name;
     }
     return {};
 }
 
-std::optional<ScanError> ImageFolderSource::moveToDone(const QString& name)
+// Sheets go into a folder of the scans folder's own, never through a link to somewhere else.
+std::optional<ScanError> ImageFolderSource::checkDoneFolder() const
 {
     QDir folder(m_folder);
-    // Sheets go into a folder of the scans folder's own, never through a link to somewhere else.
     const QFileInfo done(folder.filePath(DoneFolder));
     if (done.isSymLink() || (done.exists() && !done.isDir()))
         return error(
@@ -131,6 +132,14 @@ std::optional<ScanError> ImageFolderSource::moveToDone(const QString& name)
         return error(ScanStatus::IoError,
                      QStringLiteral("The folder \"%1\" for sheets already read cannot be made in %2.")
                          .arg(DoneFolder, description()));
+    return std::nullopt;
+}
+
+std::optional<ScanError> ImageFolderSource::moveToDone(const QString& name)
+{
+    if (const auto unusable = checkDoneFolder())
+        return unusable;
+    QDir folder(m_folder);
     const QFileInfo info(name);
     QString target = DoneFolder + u'/' + name;
     for (int n = 2; folder.exists(target); ++n)
@@ -144,6 +153,9 @@ std::optional<ScanError> ImageFolderSource::moveToDone(const QString& name)
 
 ScanResult ImageFolderSource::acquirePage()
 {
+    // A page nobody settled is done with once the next one is asked for.
+    if (!m_delivered.isEmpty())
+        settlePage(true);
     if (const auto unavailable = checkAvailable())
         return ScanResult::failure(*unavailable);
     const QString name = nextFile();
@@ -155,22 +167,46 @@ ScanResult ImageFolderSource::acquirePage()
     QString unreadable;
     const QByteArray bytes = readRegularFile(QDir(m_folder).filePath(name), &unreadable);
     const QImage image = bytes.isEmpty() ? QImage() : decodeImage(bytes, &unreadable);
-    // Taken either way: a sheet is never handed out twice, and an unreadable one must not stop the batch.
+    QString notAPage = image.isNull() ? QString() : notAPageAtAll(image.size());
+    if (image.isNull() || !notAPage.isEmpty()) {
+        // Taken at once: a sheet is never handed out twice, and an unreadable one must not stop the batch.
+        if (moveToDone(name))
+            m_taken.insert(name);
+        const QString text = image.isNull()
+                                 ? QStringLiteral("The sheet \"%1\" of %2 cannot be read as an image: %3.")
+                                       .arg(name, description(), unreadable)
+                                 : QStringLiteral("The sheet \"%1\" of %2 cannot be read: %3.")
+                                       .arg(name, description(), notAPage);
+        return ScanResult::failure(error(ScanStatus::IoError, text));
+    }
+    // Where the page is to go once it is done must be usable before the page is handed out.
+    if (const auto unusable = checkDoneFolder()) {
+        m_taken.insert(name);
+        return ScanResult::failure(*unusable);
+    }
+    m_delivered = name;
+    return ScanResult::page(toPageImage(image));
+}
+
+void ImageFolderSource::beginBatch()
+{
+    m_keptBack.clear();
+    m_delivered.clear();
+}
+
+std::optional<ScanError> ImageFolderSource::settlePage(bool done)
+{
+    const QString name = std::exchange(m_delivered, QString());
+    if (name.isEmpty())
+        return std::nullopt;
+    if (!done) {
+        m_keptBack.insert(name);
+        return std::nullopt;
+    }
     const std::optional<ScanError> moveError = moveToDone(name);
     if (moveError)
         m_taken.insert(name);
-    if (image.isNull())
-        return ScanResult::failure(
-            error(ScanStatus::IoError, QStringLiteral("The sheet \"%1\" of %2 cannot be "
-                                                      "read as an image: %3.")
-                                           .arg(name, description(), unreadable)));
-    if (moveError)
-        return ScanResult::failure(*moveError);
-    if (const QString problem = notAPageAtAll(image.size()); !problem.isEmpty())
-        return ScanResult::failure(error(
-            ScanStatus::IoError,
-            QStringLiteral("The sheet \"%1\" of %2 cannot be read: %3.").arg(name, description(), problem)));
-    return ScanResult::page(toPageImage(image));
+    return moveError;
 }
 
 } // namespace kvd

@@ -8,10 +8,12 @@
 namespace kvd {
 
 // A folder of scanned sheets standing in for the scanner: each page is the next image file of the folder in
-// name order, numbers counted as numbers ("sheet-2" before "sheet-10"). A file once taken, read or not, is
-// moved into the subfolder "done" (a file of the same name there is kept, the new one gets a numbered name),
-// so a later batch does not read it again. Files that are no images (by their name's extension) and
-// subfolders are left alone.
+// name order, numbers counted as numbers ("sheet-2" before "sheet-10"). A file that cannot be read as a page
+// is moved into the subfolder "done" at once; a page once the batch is done with it (settlePage, or the
+// next acquirePage when nothing settled it). A page
+// that could not be stored stays where it is, and is not handed out again before the next batch. A file of
+// the same name in "done" is kept, the new one gets a numbered name. Files that are no images (by their
+// name's extension) and subfolders are left alone.
 class ImageFolderSource : public ScannerSource
 {
 public:
@@ -23,16 +25,21 @@ public:
     std::optional<ScanError> checkAvailable() override;
     // An empty folder gives NoDocuments; an image that cannot be read gives IoError naming the file (the
     // file is moved to "done" all the same, so the next call goes on with the next file).
+    void beginBatch() override;
     ScanResult acquirePage() override;
+    std::optional<ScanError> settlePage(bool done) override;
     QString sheetsReadFolder() const override; // the subfolder "done"
 
 private:
     QString nextFile() const;
+    std::optional<ScanError> checkDoneFolder() const;
     std::optional<ScanError> moveToDone(const QString& name);
     ScanError error(ScanStatus status, const QString& text) const;
 
     QString m_folder;
-    QSet<QString> m_taken; // files handed out already whose move failed
+    QSet<QString> m_taken;    // files handed out already whose move failed
+    QSet<QString> m_keptBack; // pages that could not be stored, left for the next batch
+    QString m_delivered;      // the page handed out last, until it is settled
 };
 
 } // namespace kvd

@@ -67,8 +67,19 @@ public:
     virtual QString description() const = 0;
     // Nothing when the source can deliver pages now; otherwise why not.
     virtual std::optional<ScanError> checkAvailable() = 0;
+    // A batch of sheets begins: pages a source kept back in an earlier batch may be handed out again.
+    virtual void beginBatch() {}
     // The next page.
     virtual ScanResult acquirePage() = 0;
+    // What became of the page acquirePage() delivered last: `done` when the batch is finished with it (its
+    // row is stored, or the reader refused it), false when it could not be stored and should wait for a later
+    // batch. A source that keeps its pages (the image folder) lets the page go only when it is done; a
+    // scanner has nothing to do. The error when letting it go failed.
+    virtual std::optional<ScanError> settlePage(bool done)
+    {
+        (void)done;
+        return std::nullopt;
+    }
     // The folder where the source keeps the pages it delivered, which show clients' names; empty when it
     // keeps none.
     virtual QString sheetsReadFolder() const { return {}; }

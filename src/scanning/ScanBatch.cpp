@@ -159,6 +159,7 @@ bool ScanBatchRun::askNames()
 
 ScanBatchOutcome ScanBatchRun::scanSheets()
 {
+    m_setup.scanner.beginBatch();
     for (int sheet = 1; sheet <= m_count && !stopAsked(); ++sheet) {
         switch (scanSheet(sheet)) {
         case SheetEnd::Next:
@@ -196,7 +197,13 @@ ScanBatchRun::SheetEnd ScanBatchRun::scanSheet(int sheet)
             end = afterScanFailure(sheet, page.error());
         } else {
             const StagedSheet staged = m_staging.stage(page.image(), sheet, name);
+            // A sheet whose row could not be stored stays with the source for a later batch.
+            const std::optional<ScanError> settled = m_setup.scanner.settlePage(!staged.batchFailed());
             ShowIdle();
+            if (settled) {
+                reportGeneralError(settled->number, settled->text);
+                return SheetEnd::Failed;
+            }
             end = afterStaging(sheet, staged);
         }
         if (end)

@@ -220,6 +220,8 @@ private Q_SLOTS:
     void stopBetweenSheets();
     void generalErrorEndsTheBatch_data();
     void generalErrorEndsTheBatch();
+    void unstoredSheetStaysInTheFolder_data();
+    void unstoredSheetStaysInTheFolder();
     void saneBatch_data();
     void saneBatch();
 };
@@ -652,6 +654,60 @@ void TestScanBatch::generalErrorEndsTheBatch()
     QVERIFY2(last.text.startsWith(start) && last.text.endsWith(u" 1"_s), qPrintable(last.text));
     QCOMPARE(last.buttons, MessageBox::Buttons(MessageBox::Ok));
     QCOMPARE(2 - int(source.pages.size()), acquired);
+}
+
+// A sheet whose row cannot be stored stays in the image folder, not in "done"; the batch that follows once
+// the fault is mended reads it.
+void TestScanBatch::unstoredSheetStaysInTheFolder_data()
+{
+    QTest::addColumn<QString>("statement"); // on scndclnt.mdb
+    QTest::addColumn<QString>("inTheWay");  // a folder where an image is to be written
+    QTest::newRow("ClientTable without Answers")
+        << u"ALTER TABLE ClientTable DROP COLUMN Answers"_s << QString();
+    QTest::newRow("scan-1.bmp is a folder") << QString() << u"scan-1.bmp"_s;
+}
+
+void TestScanBatch::unstoredSheetStaysInTheFolder()
+{
+    QFETCH(QString, statement);
+    QFETCH(QString, inTheWay);
+    ProgramFolder program;
+    QString error;
+    QVERIFY2(program.create(&error), qPrintable(error));
+    if (!statement.isEmpty())
+        QVERIFY(kvdtest::runSql(program.file(u"scndclnt.mdb"_s), {statement}));
+    if (!inTheWay.isEmpty())
+        QVERIFY(QDir().mkpath(program.file(inTheWay) + u"/inside"_s));
+    QVERIFY(program.open());
+    const QString sheets = program.file(u"sheets"_s);
+    QVERIFY(QDir().mkpath(sheets));
+    QVERIFY(withPalette(drawnSheet(1)).save(sheets + u"/1.bmp"_s));
+    QVERIFY(withPalette(drawnSheet(2)).save(sheets + u"/2.bmp"_s));
+    ImageFolderSource source(sheets);
+
+    {
+        ModalScript script;
+        namesScript(script, {u"Ann"_s, u"Bob"_s});
+        QCOMPARE(program.run(source, 2, false), ScanBatchOutcome::Failed);
+    }
+    MessageBox::takeShown();
+    QCOMPARE(QDir(sheets).entryList(QDir::Files), QStringList({u"1.bmp"_s, u"2.bmp"_s}));
+    QCOMPARE(QDir(sheets + u"/done"_s).entryList(QDir::Files), QStringList());
+
+    program.scanned.close();
+    if (!statement.isEmpty()) {
+        QVERIFY(QFile::remove(program.file(u"scndclnt.mdb"_s)));
+        QVERIFY(createScannedClientDatabase(program.file(u"scndclnt.mdb"_s)).ok());
+    }
+    if (!inTheWay.isEmpty())
+        QVERIFY(QDir(program.file(inTheWay)).removeRecursively());
+    QVERIFY(program.scanned.open(program.file(u"scndclnt.mdb"_s)).ok());
+    ModalScript again;
+    namesScript(again, {u"Ann"_s, u"Bob"_s});
+    QCOMPARE(program.run(source, 2, false), ScanBatchOutcome::Finished);
+    QCOMPARE(program.rows(), QStringList({expectedRow(1, 1, u"Ann"_s), expectedRow(2, 2, u"Bob"_s)}));
+    QCOMPARE(QDir(sheets).entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(sheets + u"/done"_s).entryList(QDir::Files), QStringList({u"1.bmp"_s, u"2.bmp"_s}));
 }
 
 // Through SANE: the pnm backend hands out a drawn sheet as every page, or fails as a jammed or empty feeder
