@@ -94,8 +94,11 @@ void DriveSelect::warnAboutDamagedClientFile() const
     if (store.hadExtraRecords())
         problem = QStringLiteral("holds more than %1 clients; only the first %1 are shown.")
                       .arg(ClientStore::MaxClients);
-    else if (store.lengthWasOdd())
-        problem = QStringLiteral("does not end on a whole client record; the last client may be incomplete.");
+    else if (store.partialRecordBytes() != 0)
+        problem =
+            QStringLiteral("ends with %1 bytes that are not a whole client record; they are not shown as "
+                           "a client.")
+                .arg(store.partialRecordBytes());
     if (problem.isEmpty())
         return;
     MessageBox::show(m_parent, QStringLiteral("Client File Damaged"),

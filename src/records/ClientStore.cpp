@@ -152,8 +152,8 @@ StorageError ClientStore::LoadClients(const QString& dataFolder, Access access)
         return StorageError::fromErrno(EISDIR, path);
 
     const qint64 length = info.st_size;
-    const qint64 recordsOnDisk =
-        (length + RecordSize / 2) / RecordSize; // nearest whole number; 253 is odd, no ties
+    // Whole records only: the part of a record a file ends with is no client.
+    const qint64 recordsOnDisk = length / RecordSize;
     const int count = int(qMin<qint64>(recordsOnDisk, MaxClients));
     QByteArray content;
     if (const int err = readAt(file.fd(), 0, content, qMin<qint64>(length, qint64(count) * RecordSize)))
@@ -169,7 +169,7 @@ StorageError ClientStore::LoadClients(const QString& dataFolder, Access access)
     m_slots = slots;
     m_dataFolder = dataFolder;
     m_fileName = fileName;
-    m_lengthWasOdd = length % RecordSize != 0;
+    m_partialRecordBytes = int(length % RecordSize);
     m_hadExtraRecords = recordsOnDisk > MaxClients;
     RecordCount = count;
     CurrentRecord = count > 0 ? 1 : 0;

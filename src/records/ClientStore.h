@@ -38,9 +38,10 @@ public:
     QString clientFilePath() const;
 
     // Reads the client file of dataFolder into slots 1..RecordCount, creating an empty file when there is
-    // none (the folder is flushed too, so that the new file survives a power cut); RecordCount = file length
-    // / 253 rounded to the nearest whole number, at most 50 (only the first 50 records of a longer file are
-    // loaded, see hadExtraRecords()). A partial last record that rounds up is read padded with spaces.
+    // none (the folder is flushed too, so that the new file survives a power cut); RecordCount = the number
+    // of whole 253-byte records, at most 50 (only the first 50 records of a longer file are loaded, see
+    // hadExtraRecords()). Bytes after the last whole record are no client (see partialRecordBytes()); the
+    // next client appended is written over them.
     // CurrentRecord = 1, or 0 for an empty file. The folder must exist (else PathNotFound) and the file must
     // open read-write (a write-protected disk gives PermissionDenied). On failure the store is left as it
     // was.
@@ -68,7 +69,8 @@ public:
     // TodayDate = today as mm/dd/yyyy.
     void beginNewClient(const QDate& today);
 
-    bool lengthWasOdd() const { return m_lengthWasOdd; }       // last load: length not a multiple of 253
+    // Last load: the bytes of a part of a record the file ends with (length modulo 253), 0 when none.
+    int partialRecordBytes() const { return m_partialRecordBytes; }
     bool hadExtraRecords() const { return m_hadExtraRecords; } // last load: more than 50 records on disk
 
     // The calls that write and flush the client file and its folder. Tests replace them to make a write stop
@@ -89,7 +91,7 @@ private:
     std::array<ClientRecord, SlotCount> m_slots;
     QString m_dataFolder;
     QString m_fileName{FileName};
-    bool m_lengthWasOdd = false;
+    int m_partialRecordBytes = 0;
     bool m_hadExtraRecords = false;
     FileCalls m_calls;
 };

@@ -132,12 +132,20 @@ private Q_SLOTS:
         QVERIFY(!window.isVisible());
     }
 
+    // Part of a record at the end, less or more than half of one, is no client and is named.
+    void damagedClientFileIsShownWithAWarning_data()
+    {
+        QTest::addColumn<int>("partBytes");
+        QTest::newRow("100 bytes") << 100;
+        QTest::newRow("200 bytes") << 200;
+    }
     void damagedClientFileIsShownWithAWarning()
     {
+        QFETCH(int, partBytes);
         kvdtest::ProgramFixture fixture;
         fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob")});
         QFile file(fixture.clientFile());
-        QVERIFY(file.resize(253 + 100));
+        QVERIFY(file.resize(253 + partBytes));
         const QByteArray before = kvdtest::readFile(fixture.clientFile());
         kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
 
@@ -146,6 +154,11 @@ private Q_SLOTS:
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Client File Damaged"));
+        QVERIFY2(shown[0].text.contains(
+                     QStringLiteral("ends with %1 bytes that are not a whole client record; they are not "
+                                    "shown as a client.")
+                         .arg(partBytes)),
+                 qPrintable(shown[0].text));
         QCOMPARE(fixture.state.store.RecordCount, 1);
         QCOMPARE(kvdtest::readFile(fixture.clientFile()), before);
     }

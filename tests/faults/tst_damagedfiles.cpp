@@ -93,9 +93,9 @@ private Q_SLOTS:
         QTest::newRow("one stray byte") << QByteArray("x") << 0 << true << false;
         QTest::newRow("short last record dropped")
             << clients(3) + clients(4).mid(3 * Size, 126) << 3 << true << false;
-        QTest::newRow("short last record padded")
-            << clients(3) + clients(4).mid(3 * Size, 127) << 4 << true << false;
-        QTest::newRow("a record one byte short") << clients(4).chopped(1) << 4 << true << false;
+        QTest::newRow("more than half a record left out")
+            << clients(3) + clients(4).mid(3 * Size, 127) << 3 << true << false;
+        QTest::newRow("a record one byte short") << clients(4).chopped(1) << 3 << true << false;
         QTest::newRow("a record one byte long") << clients(4) + "\n" << 4 << true << false;
         QTest::newRow("garbage of 3 records") << garbage(3 * Size) << 3 << false << false;
         QTest::newRow("garbage of a text file")
@@ -123,10 +123,10 @@ private Q_SLOTS:
             QVERIFY2(error.ok(), qPrintable(error.detail));
             QCOMPARE(store.RecordCount, records);
             QCOMPARE(store.CurrentRecord, records > 0 ? 1 : 0);
-            QCOMPARE(store.lengthWasOdd(), odd);
+            QCOMPARE(store.partialRecordBytes() != 0, odd);
             QCOMPARE(store.hadExtraRecords(), extra);
             for (int n = 1; n <= records; ++n)
-                QCOMPARE(store.slot(n).bytes(), file.mid((n - 1) * Size, Size).leftJustified(Size, ' '));
+                QCOMPARE(store.slot(n).bytes(), file.mid((n - 1) * Size, Size));
             QCOMPARE(store.slot(records + 1), ClientRecord());
         }
         QCOMPARE(readFile(path), file);

@@ -62,9 +62,9 @@ private:
         ClientStore store;
         const kvd::StorageError error = store.LoadClients(folder, ClientStore::Access::ReadOnly);
         QVERIFY2(error.ok(), qPrintable(error.detail));
-        QCOMPARE(store.RecordCount, int((file.size() + Size / 2) / Size));
-        for (int n = 1; n <= store.RecordCount; ++n) // a cut-off last record reads padded with spaces
-            QCOMPARE(store.slot(n).bytes(), file.mid((n - 1) * Size, Size).leftJustified(Size, ' '));
+        QCOMPARE(store.RecordCount, int(file.size() / Size)); // a cut-off last record is no client
+        for (int n = 1; n <= store.RecordCount; ++n)
+            QCOMPARE(store.slot(n).bytes(), file.mid((n - 1) * Size, Size));
 
         const bool appendUnderway = underway.number == versions.size() + 1;
         QVERIFY2(
@@ -81,7 +81,7 @@ private:
                 versions[n - 1] = underway.version;
                 continue;
             }
-            if (versions[n - 1] == Unknown) // a cut-off append, read as the loader promised above
+            if (versions[n - 1] == Unknown) // an append written whole but not reported done
                 continue;
             QVERIFY2(onDisk == versionedClient(n, versions[n - 1]).bytes(),
                      qPrintable(QStringLiteral("record %1 is not version %2: %3")

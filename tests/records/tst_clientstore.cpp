@@ -105,13 +105,13 @@ void TestClientStore::load_data()
     QTest::addColumn<bool>("extraRecords");
     QTest::newRow("0 bytes") << 0 << 0 << 0 << false << false;
     QTest::newRow("1 byte") << 0 << 1 << 0 << true << false;
-    QTest::newRow("127 bytes round up") << 0 << 127 << 1 << true << false;
+    QTest::newRow("127 bytes are no record") << 0 << 127 << 0 << true << false;
     QTest::newRow("3 records") << 3 << 0 << 3 << false << false;
     QTest::newRow("3 records + 126 bytes") << 3 << 126 << 3 << true << false;
-    QTest::newRow("3 records + 127 bytes") << 3 << 127 << 4 << true << false;
+    QTest::newRow("3 records + 252 bytes") << 3 << 252 << 3 << true << false;
     QTest::newRow("50 records") << 50 << 0 << 50 << false << false;
     QTest::newRow("51 records") << 51 << 0 << 50 << false << true;
-    QTest::newRow("50 records + 200 bytes") << 50 << 200 << 50 << true << true;
+    QTest::newRow("50 records + 200 bytes") << 50 << 200 << 50 << true << false;
 }
 
 void TestClientStore::load()
@@ -129,10 +129,10 @@ void TestClientStore::load()
     loadOk(store);
     QCOMPARE(store.RecordCount, recordCount);
     QCOMPARE(store.CurrentRecord, recordCount > 0 ? 1 : 0);
-    QCOMPARE(store.lengthWasOdd(), odd);
+    QCOMPARE(store.partialRecordBytes() != 0, odd);
     QCOMPARE(store.hadExtraRecords(), extraRecords);
     for (int i = 1; i <= recordCount; ++i)
-        QCOMPARE(store.slot(i).bytes(), file.mid((i - 1) * Size, Size).leftJustified(Size, ' '));
+        QCOMPARE(store.slot(i).bytes(), file.mid((i - 1) * Size, Size));
     QCOMPARE(store.slot(recordCount + 1), ClientRecord());
     QCOMPARE(kvdtest::readFile(clientFile()), file); // loading never writes
 }
@@ -347,23 +347,23 @@ void TestClientStore::rewriteInPlace()
 
 void TestClientStore::appendAfterPartialRecord()
 {
-    const QByteArray before = fileOf(3, 127); // the partial fourth record rounds up
+    const QByteArray before = fileOf(3, 200); // the part of a fourth record is no client
     writeClientFile(before);
     ClientStore store;
     loadOk(store);
-    QCOMPARE(store.RecordCount, 4);
+    QCOMPARE(store.RecordCount, 3);
+    QCOMPARE(store.partialRecordBytes(), 200);
 
     store.beginNewClient(QDate(2024, 1, 2));
-    QCOMPARE(store.CurrentRecord, 5);
+    QCOMPARE(store.CurrentRecord, 4);
     QVERIFY(store.SaveCurrentClient().ok());
     store.CommitNewClient();
 
-    // The missing end of record 4 is filled as it was shown (spaces); no other byte changes.
+    // The new client takes the place of the part; no other byte changes.
     const QByteArray after = kvdtest::readFile(clientFile());
-    QCOMPARE(after.size(), 5 * Size);
-    QCOMPARE(after.left(before.size()), before);
-    QCOMPARE(after.mid(before.size(), 4 * Size - before.size()), QByteArray(4 * Size - before.size(), ' '));
-    QCOMPARE(after.mid(4 * Size), store.slot(5).bytes());
+    QCOMPARE(after.size(), 4 * Size);
+    QCOMPARE(after.left(3 * Size), before.left(3 * Size));
+    QCOMPARE(after.mid(3 * Size), store.slot(4).bytes());
 }
 
 void TestClientStore::saveRefused_data()
@@ -423,7 +423,7 @@ void TestClientStore::appendOnFullDisk_data()
     QTest::addColumn<int>("extraBytes");
     // Record 49 starts 144 bytes before the end of the file's third page, so the write stops there.
     QTest::newRow("after 48 whole records") << 48 << 0;
-    QTest::newRow("after a partial 48th record") << 47 << 127;
+    QTest::newRow("over the part of a 49th record") << 48 << 127;
 }
 
 // A real small disk that fills up in the middle of the new record.
@@ -447,7 +447,10 @@ void TestClientStore::appendOnFullDisk()
     const StorageError error = store.SaveCurrentClient();
     QVERIFY(!error.ok());
     QVERIFY2(error.detail.contains(path), qPrintable(error.detail));
-    QCOMPARE(kvdtest::readFile(path), before);
+    // The file keeps its length and its whole records; only the part of a record the new one was written
+    // over may have changed.
+    QCOMPARE(kvdtest::readFile(path).size(), before.size());
+    QCOMPARE(kvdtest::readFile(path).left(48 * Size), before.left(48 * Size));
 
     // With room made, the same client goes in whole.
     QVERIFY(QFile::remove(disk.filePath(u"filler"_s)));
@@ -457,7 +460,7 @@ void TestClientStore::appendOnFullDisk()
     QVERIFY(reloaded.LoadClients(disk.path()).ok());
     QCOMPARE(reloaded.RecordCount, 49);
     QCOMPARE(reloaded.slot(49), store.slot(49));
-    QCOMPARE(kvdtest::readFile(path).left(before.size()), before);
+    QCOMPARE(kvdtest::readFile(path).left(48 * Size), before.left(48 * Size));
 }
 
 void TestClientStore::failedWriteKeepsFile_data()
@@ -468,9 +471,8 @@ void TestClientStore::failedWriteKeepsFile_data()
     QTest::newRow("append stops part way") << 0 << 4 << 144;
     QTest::newRow("append writes nothing") << 0 << 4 << 0;
     QTest::newRow("append not flushed") << 0 << 4 << -1;
-    QTest::newRow("append after a partial record stops in its tail") << 127 << 5 << 100;
-    QTest::newRow("append after a partial record stops in the new one") << 127 << 5 << 200;
-    QTest::newRow("partial last record rewritten part way") << 127 << 4 << 200;
+    QTest::newRow("append over a partial record stops inside it") << 127 << 4 << 100;
+    QTest::newRow("append over a partial record stops beyond it") << 127 << 4 << 200;
     QTest::newRow("rewrite in place stops part way") << 0 << 2 << 144;
     QTest::newRow("rewrite in place not flushed") << 0 << 2 << -1;
 }
