@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,10 +22,10 @@ const QString DoneFolder = QStringLiteral("done");
 
 // The whole content of a regular file, opened so that nothing else (a FIFO, a device) can block the batch:
 // empty with *problem set otherwise.
-QByteArray readRegularFile(const QString& path, QString* problem)
+QByteArray readRegularFile(const QByteArray& path, QString* problem)
 {
     constexpr qint64 Largest = 512LL * 1024 * 1024; // a 600 dpi colour legal page is some 100 MB
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         *problem = qt_error_string(errno);
         return {};
@@ -49,6 +50,54 @@ QByteArray readRegularFile(const QString& path, QString* problem)
     return bytes;
 }
 
+// A file name as messages show it: a name that is not UTF-8 text shows its other bytes as \xNN.
+QString shownName(const QByteArray& raw)
+{
+    const QString decoded = QString::fromUtf8(raw);
+    if (decoded.toUtf8() == raw)
+        return decoded;
+    QString shown;
+    for (const char byte : raw) {
+        const auto value = uchar(byte);
+        if (value >= 0x20 && value < 0x7f)
+            shown.append(QLatin1Char(byte));
+        else
+            shown.append(QStringLiteral("\\x%1").arg(value, 2, 16, QLatin1Char('0')));
+    }
+    return shown;
+}
+
+// The names in a folder as it holds them, bytes and all (Qt's listing cannot give back a name that is not
+// UTF-8 text).
+QList<QByteArray> folderEntries(const QString& folder)
+{
+    QList<QByteArray> names;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// A regular file (or a link to one) this program may read.
+bool isReadableFile(const QByteArray& path)
+{
+    struct stat info = {};
+    return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.constData(), R_OK) == 0;
+}
+
+bool exists(const QByteArray& path)
+{
+    struct stat info = {};
+    return ::lstat(path.constData(), &info) == 0;
+}
+
 bool isImageName(const QString& name)
 {
     static const QList<QByteArray> formats = QImageReader::supportedImageFormats();
@@ -57,12 +106,12 @@ bool isImageName(const QString& name)
 
 // Numbers in names count as numbers, so "sheet-2" comes before "sheet-10" whatever the locale of the
 // computer; names that differ only in how a number is written ("sheet-02", "sheet-2") keep a fixed order.
-void sortNaturally(QStringList& names)
+void sortNaturally(QList<QByteArray>& names)
 {
     QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
     collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) {
-        const int order = collator.compare(a, b);
+    std::sort(names.begin(), names.end(), [&collator](const QByteArray& a, const QByteArray& b) {
+        const int order = collator.compare(shownName(a), shownName(b));
         return order != 0 ? order < 0 : a < b;
     });
 }
@@ -102,16 +151,19 @@ std::optional<ScanError> ImageFolderSource::checkAvailable()
     return std::nullopt;
 }
 
-QString ImageFolderSource::nextFile() const
+QByteArray ImageFolderSource::path(const QByteArray& name) const
 {
-    const QDir folder(m_folder);
-    QStringList names =
-        folder.entryList(QDir::Files | QDir::Readable | QDir::Hidden | QDir::System, QDir::Unsorted);
+    return QFile::encodeName(m_folder) + '/' + name;
+}
+
+QByteArray ImageFolderSource::nextFile() const
+{
+    QList<QByteArray> names = folderEntries(m_folder);
     sortNaturally(names);
-    for (const QString& name : names) {
+    for (const QByteArray& name : std::as_const(names)) {
         // Regular files only (a link to one is one): a FIFO or a device named like an image is passed over.
-        if (isImageName(name) && !m_taken.contains(name) && !m_keptBack.contains(name) &&
-            QFileInfo(folder.filePath(name)).isFile())
+        if (isImageName(shownName(name)) && !m_taken.contains(name) && !m_keptBack.contains(name) &&
+            isReadableFile(path(name)))
             return name;
     }
     return {};
@@ -135,19 +187,20 @@ std::optional<ScanError> ImageFolderSource::checkDoneFolder() const
     return std::nullopt;
 }
 
-std::optional<ScanError> ImageFolderSource::moveToDone(const QString& name)
+std::optional<ScanError> ImageFolderSource::moveToDone(const QByteArray& name)
 {
     if (const auto unusable = checkDoneFolder())
         return unusable;
-    QDir folder(m_folder);
-    const QFileInfo info(name);
-    QString target = DoneFolder + u'/' + name;
-    for (int n = 2; folder.exists(target); ++n)
-        target =
-            DoneFolder + u'/' + info.completeBaseName() + QStringLiteral(" (%1).").arg(n) + info.suffix();
-    if (!folder.rename(name, target))
+    const QByteArray done = DoneFolder.toUtf8() + '/';
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray base = dot > 0 ? name.left(dot) : name;
+    const QByteArray suffix = dot > 0 ? name.mid(dot) : QByteArray();
+    QByteArray target = done + name;
+    for (int n = 2; exists(path(target)); ++n)
+        target = done + base + " (" + QByteArray::number(n) + ')' + suffix;
+    if (::rename(path(name).constData(), path(target).constData()) != 0)
         return error(ScanStatus::IoError, QStringLiteral("The sheet \"%1\" of %2 cannot be moved to \"%3\".")
-                                              .arg(name, description(), DoneFolder));
+                                              .arg(shownName(name), description(), DoneFolder));
     return std::nullopt;
 }
 
@@ -158,14 +211,14 @@ ScanResult ImageFolderSource::acquirePage()
         settlePage(true);
     if (const auto unavailable = checkAvailable())
         return ScanResult::failure(*unavailable);
-    const QString name = nextFile();
+    const QByteArray name = nextFile();
     if (name.isEmpty())
         return ScanResult::failure(
             error(ScanStatus::NoDocuments,
                   QStringLiteral("There is no answer sheet left to read in %1.").arg(description())));
 
     QString unreadable;
-    const QByteArray bytes = readRegularFile(QDir(m_folder).filePath(name), &unreadable);
+    const QByteArray bytes = readRegularFile(path(name), &unreadable);
     const QImage image = bytes.isEmpty() ? QImage() : decodeImage(bytes, &unreadable);
     QString notAPage = image.isNull() ? QString() : notAPageAtAll(image.size());
     if (image.isNull() || !notAPage.isEmpty()) {
@@ -174,9 +227,9 @@ ScanResult ImageFolderSource::acquirePage()
             m_taken.insert(name);
         const QString text = image.isNull()
                                  ? QStringLiteral("The sheet \"%1\" of %2 cannot be read as an image: %3.")
-                                       .arg(name, description(), unreadable)
+                                       .arg(shownName(name), description(), unreadable)
                                  : QStringLiteral("The sheet \"%1\" of %2 cannot be read: %3.")
-                                       .arg(name, description(), notAPage);
+                                       .arg(shownName(name), description(), notAPage);
         return ScanResult::failure(error(ScanStatus::IoError, text));
     }
     // Where the page is to go once it is done must be usable before the page is handed out.
@@ -196,7 +249,7 @@ void ImageFolderSource::beginBatch()
 
 std::optional<ScanError> ImageFolderSource::settlePage(bool done)
 {
-    const QString name = std::exchange(m_delivered, QString());
+    const QByteArray name = std::exchange(m_delivered, QByteArray());
     if (name.isEmpty())
         return std::nullopt;
     if (!done) {

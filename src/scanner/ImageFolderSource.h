@@ -2,6 +2,7 @@
 
 #include "ScannerSource.h"
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 
@@ -31,15 +32,17 @@ public:
     QString sheetsReadFolder() const override; // the subfolder "done"
 
 private:
-    QString nextFile() const;
+    // File names are the bytes the folder holds, so that a name that is not UTF-8 text is read too.
+    QByteArray nextFile() const;
+    QByteArray path(const QByteArray& name) const;
     std::optional<ScanError> checkDoneFolder() const;
-    std::optional<ScanError> moveToDone(const QString& name);
+    std::optional<ScanError> moveToDone(const QByteArray& name);
     ScanError error(ScanStatus status, const QString& text) const;
 
     QString m_folder;
-    QSet<QString> m_taken;    // files handed out already whose move failed
-    QSet<QString> m_keptBack; // pages that could not be stored, left for the next batch
-    QString m_delivered;      // the page handed out last, until it is settled
+    QSet<QByteArray> m_taken;    // files handed out already whose move failed
+    QSet<QByteArray> m_keptBack; // pages that could not be stored, left for the next batch
+    QByteArray m_delivered;      // the page handed out last, until it is settled
 };
 
 } // namespace kvd

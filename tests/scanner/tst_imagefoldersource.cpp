@@ -3,12 +3,14 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 using kvd::ImageFolderSource;
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void imageCutShortIsRefused_data();
     void imageCutShortIsRefused();
     void onlyRegularFilesAreTaken();
+    void namesThatAreNotUtf8();
     void doneThatIsNoFolderOfItsOwn_data();
     void doneThatIsNoFolderOfItsOwn();
     void pagesComeAtPageSize_data();
@@ -98,6 +101,47 @@ void TestImageFolderSource::sheetsInNameOrderThenDone()
 }
 
 // Sheets scanned into numbered files come in the order of their numbers, as the names were typed.
+// A name that is not UTF-8 text (Latin-1 from an old scanner, a copy from another system) is read like any
+// other and moved to "done" under its own bytes; a message names it with those bytes escaped.
+void TestImageFolderSource::namesThatAreNotUtf8()
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    QByteArray png;
+    {
+        QImage image(850, 1400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setPixel(0, 0, qRgb(7, 0, 0));
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+    }
+    const QByteArray good("Jos\xe9-1.png");
+    const QByteArray bad("Jos\xe9-2.png");
+    const auto write = [](const QByteArray& path, const QByteArray& bytes) {
+        FILE* file = std::fopen(path.constData(), "wb");
+        QVERIFY(file);
+        QCOMPARE(std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file), size_t(bytes.size()));
+        std::fclose(file);
+    };
+    write(folder + good, png);
+    write(folder + bad, "not an image");
+
+    ImageFolderSource source(dir.path());
+    const ScanResult first = source.acquirePage();
+    QVERIFY2(first.ok(), qPrintable(first.ok() ? QString() : first.error().text));
+    QCOMPARE(markerOf(first), 7);
+    const ScanResult second = source.acquirePage();
+    QVERIFY(!second.ok());
+    QVERIFY2(second.error().text.startsWith(u"The sheet \"Jos\\xe9-2.png\" of "_s),
+             qPrintable(second.error().text));
+    QVERIFY(source.acquirePage().error().noMoreSheets());
+    struct stat info = {};
+    QCOMPARE(::stat((folder + "done/" + good).constData(), &info), 0);
+    QCOMPARE(::stat((folder + "done/" + bad).constData(), &info), 0);
+    QCOMPARE(::stat((folder + good).constData(), &info), -1);
+}
+
 void TestImageFolderSource::numbersInNamesCountAsNumbers_data()
 {
     QTest::addColumn<QStringList>("files");
