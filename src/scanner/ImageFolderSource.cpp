@@ -1,10 +1,13 @@
 #include "ImageFolderSource.h"
 
 #include <QCollator>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QThread>
 
 #include <cerrno>
 #include <dirent.h>
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace kvd {
 namespace {
@@ -92,6 +96,29 @@ bool isReadableFile(const QByteArray& path)
            ::access(path.constData(), R_OK) == 0;
 }
 
+struct FileState
+{
+    qint64 size = -1;
+    qint64 modified = 0; // nanoseconds since the epoch
+    bool operator==(const FileState&) const = default;
+};
+
+FileState stateOf(const QByteArray& path)
+{
+    struct stat info = {};
+    if (::stat(path.constData(), &info) != 0)
+        return {};
+    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+// Changed within the last two seconds (a clock far ahead of ours tells nothing).
+bool changedLately(const FileState& state)
+{
+    constexpr qint64 Lately = 2000000000;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    return state.modified > now - Lately && state.modified < now + Lately;
+}
+
 bool exists(const QByteArray& path)
 {
     struct stat info = {};
@@ -110,15 +137,43 @@ void sortNaturally(QList<QByteArray>& names)
 {
     QCollator collator{QLocale(QLocale::English, QLocale::UnitedStates)};
     collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), [&collator](const QByteArray& a, const QByteArray& b) {
-        const int order = collator.compare(shownName(a), shownName(b));
-        return order != 0 ? order < 0 : a < b;
+    std::vector<std::pair<QString, QByteArray>> shown;
+    shown.reserve(size_t(names.size()));
+    for (const QByteArray& name : std::as_const(names))
+        shown.emplace_back(shownName(name), name);
+    std::sort(shown.begin(), shown.end(), [&collator](const auto& a, const auto& b) {
+        const int order = collator.compare(a.first, b.first);
+        return order != 0 ? order < 0 : a.second < b.second;
     });
+    for (size_t i = 0; i < shown.size(); ++i)
+        names[qsizetype(i)] = shown[i].second;
 }
 
 } // namespace
 
-ImageFolderSource::ImageFolderSource(QString folder) : m_folder(std::move(folder)) {}
+ImageFolderSource::ImageFolderSource(QString folder, std::chrono::milliseconds patience)
+    : m_folder(std::move(folder)), m_patience(patience)
+{
+}
+
+// A file changed a moment ago may still be written (a scanner saving it, a copy in progress): it is taken
+// once it has kept still for a tenth of a second, or given up when it is still changing after the patience.
+bool ImageFolderSource::keptStill(const QByteArray& name) const
+{
+    FileState last = stateOf(path(name));
+    if (!changedLately(last))
+        return true;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < m_patience.count()) {
+        QThread::msleep(100);
+        const FileState now = stateOf(path(name));
+        if (now == last)
+            return true;
+        last = now;
+    }
+    return false;
+}
 
 QString ImageFolderSource::description() const
 {
@@ -211,11 +266,22 @@ ScanResult ImageFolderSource::acquirePage()
         settlePage(true);
     if (const auto unavailable = checkAvailable())
         return ScanResult::failure(*unavailable);
-    const QByteArray name = nextFile();
-    if (name.isEmpty())
-        return ScanResult::failure(
-            error(ScanStatus::NoDocuments,
-                  QStringLiteral("There is no answer sheet left to read in %1.").arg(description())));
+    QByteArray name = nextFile();
+    while (!name.isEmpty() && !keptStill(name)) {
+        m_keptBack.insert(name);
+        m_growing.append(name);
+        name = nextFile();
+    }
+    if (name.isEmpty()) {
+        QString text = QStringLiteral("There is no answer sheet left to read in %1.").arg(description());
+        QStringList growing;
+        for (const QByteArray& file : std::as_const(m_growing))
+            growing.append(u'"' + shownName(file) + u'"');
+        if (!growing.isEmpty())
+            text += QStringLiteral(" Still being written, and left for the next batch: %1.")
+                        .arg(growing.join(QStringLiteral(", ")));
+        return ScanResult::failure(error(ScanStatus::NoDocuments, text));
+    }
 
     QString unreadable;
     const QByteArray bytes = readRegularFile(path(name), &unreadable);
@@ -244,6 +310,7 @@ ScanResult ImageFolderSource::acquirePage()
 void ImageFolderSource::beginBatch()
 {
     m_keptBack.clear();
+    m_growing.clear();
     m_delivered.clear();
 }
 

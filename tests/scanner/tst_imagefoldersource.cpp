@@ -10,8 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <sys/stat.h>
+#include <thread>
 
 using kvd::ImageFolderSource;
 using kvd::ScanResult;
@@ -56,6 +59,7 @@ private Q_SLOTS:
     void imageCutShortIsRefused();
     void onlyRegularFilesAreTaken();
     void namesThatAreNotUtf8();
+    void fileStillGrowingWaitsForTheNextBatch();
     void doneThatIsNoFolderOfItsOwn_data();
     void doneThatIsNoFolderOfItsOwn();
     void pagesComeAtPageSize_data();
@@ -140,6 +144,57 @@ void TestImageFolderSource::namesThatAreNotUtf8()
     QCOMPARE(::stat((folder + "done/" + good).constData(), &info), 0);
     QCOMPARE(::stat((folder + "done/" + bad).constData(), &info), 0);
     QCOMPARE(::stat((folder + good).constData(), &info), -1);
+}
+
+// A sheet a scanner is still writing is not read half: the batch takes the other sheets and says that one
+// was left; the next batch, once the file is whole, reads it.
+void TestImageFolderSource::fileStillGrowingWaitsForTheNextBatch()
+{
+    QTemporaryDir dir;
+    writeSheet(dir.filePath(u"sheet-2.png"_s), 20);
+    QByteArray whole;
+    {
+        QImage image(850, 1400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setPixel(0, 0, qRgb(10, 0, 0));
+        QBuffer buffer(&whole);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "BMP")); // large and unpacked: written in many pieces
+    }
+    QFile growing(dir.filePath(u"sheet-1.bmp"_s));
+    QVERIFY(growing.open(QIODevice::WriteOnly));
+    std::atomic<bool> writing = true;
+    std::thread writer([&] {
+        // A piece every 20 ms until the reader has given the file up.
+        for (qsizetype at = 0; writing && at < whole.size(); at += 512) {
+            growing.write(whole.mid(at, 512));
+            growing.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    ImageFolderSource source(dir.path(), std::chrono::milliseconds(600));
+    source.beginBatch();
+    const ScanResult first = source.acquirePage();
+    const ScanResult empty = source.acquirePage();
+    writing = false;
+    writer.join();
+    growing.write(whole.mid(growing.size()));
+    growing.close();
+
+    QVERIFY(first.ok());
+    QCOMPARE(markerOf(first), 20);
+    QVERIFY(empty.error().noMoreSheets());
+    QVERIFY2(
+        empty.error().text.endsWith(u" Still being written, and left for the next batch: \"sheet-1.bmp\"."_s),
+        qPrintable(empty.error().text));
+    QCOMPARE(filesIn(dir.path()), QStringList{u"sheet-1.bmp"_s});
+
+    source.beginBatch();
+    QTest::qWait(2100); // old enough to be taken at once
+    const ScanResult later = source.acquirePage();
+    QVERIFY2(later.ok(), qPrintable(later.ok() ? QString() : later.error().text));
+    QCOMPARE(markerOf(later), 10);
 }
 
 void TestImageFolderSource::numbersInNamesCountAsNumbers_data()

@@ -11,8 +11,10 @@
 #include "sheet/FilledSheet.h"
 #include "sheet/SheetStaging.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -44,8 +46,14 @@ void drawSheets(const QString& folder, int sheets)
         options.seed = quint32(n);
         const QImage image =
             renderFilledSheet(layout, marksFor(layout, randomSheetFields(quint32(n))), options);
-        if (!withPalette(image).save(folder + u"/sheet-%1.bmp"_s.arg(n, 3, 10, QChar(u'0'))))
+        const QString path = folder + u"/sheet-%1.bmp"_s.arg(n, 3, 10, QChar(u'0'));
+        if (!withPalette(image).save(path))
             qFatal("cannot save the sheets");
+        // Scanned a while ago: the source takes a file just written only once it keeps still.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite) ||
+            !file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime))
+            qFatal("cannot date the sheets");
     }
 }
 
@@ -61,6 +69,7 @@ Pass runBatch(ImageFolderSource& source, SheetStaging& staging, int sheets)
 {
     Pass pass;
     QElapsedTimer timer;
+    source.beginBatch();
     for (int sheet = 1; sheet <= sheets; ++sheet) {
         timer.start();
         const ScanResult page = source.acquirePage();
@@ -70,6 +79,10 @@ Pass runBatch(ImageFolderSource& source, SheetStaging& staging, int sheets)
         timer.start();
         const StagedSheet staged = staging.stage(page.image(), sheet, u"Client %1"_s.arg(sheet));
         pass.stage += double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        if (const auto moveError = source.settlePage(staged.status == StagedSheet::Stored))
+            qFatal("sheet %d not moved: %s", sheet, qPrintable(moveError->text));
+        pass.acquire += double(timer.nsecsElapsed()) / 1e6;
         if (staged.status != StagedSheet::Stored)
             qFatal("sheet %d not stored: %d %s", sheet, int(staged.status), qPrintable(staged.detail));
     }
