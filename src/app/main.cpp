@@ -1,6 +1,7 @@
 #include "app/Application.h"
 #include "app/Devices.h"
 #include "app/MainWindow.h"
+#include "core/GeneratedFile.h"
 #include "core/InstanceGuard.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     kvd::LocalInstanceGuard guard(kvd::programFolder());
     if (!kvd::claimProgramFolder(guard))
         return 0;
+    kvd::removeStaleGeneratedFiles(kvd::programFolder());
 
     kvd::ProgramState state;
     const kvd::SystemDevices devices;

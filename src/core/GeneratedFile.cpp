@@ -16,12 +16,23 @@
 namespace kvd {
 namespace {
 
+// Six ASCII letters and digits with at least one capital and one digit, which words ("backup") lack, so
+// that the start-up sweep tells our copies from a user's files.
+bool isMarkedSuffix(QStringView suffix)
+{
+    return std::any_of(suffix.begin(), suffix.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; }) &&
+           std::any_of(suffix.begin(), suffix.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 QString randomSuffix()
 {
     static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString suffix;
-    for (int i = 0; i < 6; ++i)
-        suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))]);
+    do {
+        suffix.clear();
+        for (int i = 0; i < 6; ++i)
+            suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof(Letters) - 1))]);
+    } while (!isMarkedSuffix(suffix));
     return suffix;
 }
 
@@ -34,6 +45,24 @@ QString besidePrefix(const QString& target)
 
 // Removes what an earlier write of the same target left when it was killed: regular files of this user
 // named exactly as open() names them, untouched for a minute (a write in progress elsewhere keeps its file).
+// Our suffix: six ASCII letters or digits.
+bool isOurSuffix(QStringView suffix)
+{
+    return suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+               return c.isLetterOrNumber() && c.unicode() < 128;
+           });
+}
+
+// Removes a copy a killed write left: a regular file of this user's, a minute old.
+void removeIfStale(const QString& path)
+{
+    struct stat file = {};
+    const QByteArray bytes = QFile::encodeName(path);
+    if (::lstat(bytes.constData(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == ::geteuid() &&
+        file.st_mtime < ::time(nullptr) - 60)
+        ::unlink(bytes.constData());
+}
+
 void removeStaleCopies(const QString& target)
 {
     const QFileInfo info(target);
@@ -42,15 +71,8 @@ void removeStaleCopies(const QString& target)
     const QStringList names =
         folder.entryList({start + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
-        const QString suffix = name.mid(start.size());
-        if (!std::all_of(suffix.begin(), suffix.end(),
-                         [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
-            continue;
-        struct stat file = {};
-        const QByteArray path = QFile::encodeName(folder.filePath(name));
-        if (::lstat(path.constData(), &file) == 0 && S_ISREG(file.st_mode) && file.st_uid == ::geteuid() &&
-            file.st_mtime < ::time(nullptr) - 60)
-            ::unlink(path.constData());
+        if (isOurSuffix(QStringView(name).mid(start.size())))
+            removeIfStale(folder.filePath(name));
     }
 }
 
@@ -155,6 +177,17 @@ bool writeGeneratedFile(const QString& target, const QByteArray& bytes, QString*
         return true;
     *error = file.errorString();
     return false;
+}
+
+void removeStaleGeneratedFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral(".?*.??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QStringView suffix = QStringView(name).right(6);
+        if (isOurSuffix(suffix) && isMarkedSuffix(suffix))
+            removeIfStale(dir.filePath(name));
+    }
 }
 
 } // namespace kvd

@@ -48,6 +48,11 @@ private:
 // before. Returns its path, or an empty string with *error set to the reason.
 QString makeBuildingFolder(const QString& target, QString* error);
 
+// Removes from folder every copy a killed write of any target there left: named ".NAME.xxxxxx" as open()
+// names them, regular files of this user's, a minute old. For the start of a program that writes into the
+// folder.
+void removeStaleGeneratedFiles(const QString& folder);
+
 // Writes bytes as the whole new content of target through a GeneratedFile. On failure sets *error to the
 // reason and leaves target as it was.
 bool writeGeneratedFile(const QString& target, const QByteArray& bytes, QString* error);

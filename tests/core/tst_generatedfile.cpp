@@ -31,6 +31,7 @@ private Q_SLOTS:
     void keepsTheReplacedFilesMode();
     void linkIsReplacedNotFollowed();
     void staleCopiesOfOursAreRemoved();
+    void startUpSweepsTheWholeFolder();
 };
 
 void TestGeneratedFile::keepsTheReplacedFilesMode_data()
@@ -113,6 +114,38 @@ void TestGeneratedFile::staleCopiesOfOursAreRemoved()
                           QStringLiteral(".scores.csv.Zz0000"), QStringLiteral(".scores.csv.ab-123"),
                           QStringLiteral(".scores.csv.abc12"), QStringLiteral(".scores.csv.abc1234"),
                           QStringLiteral("scores.csv")}));
+}
+
+// At start-up every such copy in the program folder goes, whatever its target; nothing else does.
+void TestGeneratedFile::startUpSweepsTheWholeFolder()
+{
+    QTemporaryDir dir;
+    const auto plant = [&dir](const QString& name, bool old) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Ann Able\n");
+        file.flush();
+        if (old)
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+    };
+    plant(QStringLiteral(".REPORT.PRN.Ab3dE9"), true); // killed report copies
+    plant(QStringLiteral(".temp2.x9Y8z7"), true);
+    plant(QStringLiteral(".KVDB.TXT.Qw12Er"), true);    // a killed build's
+    plant(QStringLiteral(".scan-1.bmp.Zz0000"), false); // being written right now
+    plant(QStringLiteral(".notes.txt.swp"), true);      // someone else's
+    plant(QStringLiteral(".hidden.ab-123"), true);
+    plant(QStringLiteral(".kvd.ini.backup"), true);
+    plant(QStringLiteral("REPORT.PRN.Ab3dE9"), true);
+    plant(QStringLiteral("KVDB.TXT"), true);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".program.Ab3dE9")));
+
+    removeStaleGeneratedFiles(dir.path());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{QStringLiteral(".hidden.ab-123"), QStringLiteral(".kvd.ini.backup"),
+                          QStringLiteral(".notes.txt.swp"), QStringLiteral(".program.Ab3dE9"),
+                          QStringLiteral(".scan-1.bmp.Zz0000"), QStringLiteral("KVDB.TXT"),
+                          QStringLiteral("REPORT.PRN.Ab3dE9")}));
 }
 
 QTEST_APPLESS_MAIN(TestGeneratedFile)
