@@ -10,12 +10,15 @@
 #include "ui/WindowHelpers.h"
 
 #include <QFrame>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -153,22 +156,24 @@ void ResponseGridForm::buildUi()
     setTabOrder(save, cancel);
 
     layOutEntryWindow(this, frame, {m_menu->panel(Save), m_menu->panel(Cancel)}, m_msgPanel);
+    fitGridsToScreen();
     CenterWindow(this);
 }
 
-// One grid per planned run of questions, side by side, each under its "Section n" label: a "Num" column
-// with the question numbers and one column per answer.
+// One grid per planned run of questions, each under its "Section n" label: a "Num" column with the question
+// numbers and one column per answer. Where they go is arrangeGrids' work.
 void ResponseGridForm::buildGrids()
 {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(16);
-    static_cast<QVBoxLayout*>(m_frame->layout())->addLayout(row);
+    m_gridArea = new QGridLayout;
+    m_gridArea->setSpacing(16);
+    static_cast<QVBoxLayout*>(m_frame->layout())->addLayout(m_gridArea);
     for (qsizetype k = 0; k < m_plan.size(); ++k) {
         const GridPlan& plan = m_plan.at(k);
         const int options = optionCount(plan.type);
-        auto* grid = new QTableWidget(int(plan.questions.size()), options + 1, m_frame);
+        auto* column = new QWidget(m_frame);
+        auto* grid = new QTableWidget(int(plan.questions.size()), options + 1, column);
         grid->setObjectName(QStringLiteral("grdResponses_%1").arg(k));
-        auto* label = new QLabel(QStringLiteral("Section %1").arg(k + 1), m_frame);
+        auto* label = new QLabel(QStringLiteral("Section %1").arg(k + 1), column);
         label->setObjectName(QStringLiteral("lblSection_%1").arg(k));
         label->setBuddy(grid);
         grid->setAccessibleName(label->text());
@@ -190,6 +195,9 @@ void ResponseGridForm::buildGrids()
         grid->horizontalHeader()->setHighlightSections(false);
         grid->horizontalHeader()->setSectionsClickable(false);
         grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grid->horizontalHeader()->setMinimumSectionSize(0);
+        grid->verticalHeader()->setMinimumSectionSize(0);
+        grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 
         for (int r = 0; r < plan.questions.size(); ++r) {
             auto* number = new QTableWidgetItem(QStringLiteral("%1.").arg(plan.questions.at(r)));
@@ -206,32 +214,79 @@ void ResponseGridForm::buildGrids()
         m_grids.append(grid);
         for (int r = 0; r < grid->rowCount(); ++r)
             drawRowMarks(grid, r);
-
-        const QFontMetrics metrics = grid->fontMetrics();
-        const int numWidth = metrics.horizontalAdvance(QStringLiteral("Num 161.")) + 8;
-        const int optionWidth = metrics.horizontalAdvance(QStringLiteral("XX")) + 16;
-        grid->horizontalHeader()->setMinimumSectionSize(0);
-        grid->setColumnWidth(0, numWidth);
-        for (int option = 1; option <= options; ++option)
-            grid->setColumnWidth(option, optionWidth);
-        const int rowHeight = metrics.height() + 6;
-        grid->verticalHeader()->setMinimumSectionSize(0);
-        grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-        const int frameWidth = 2 * grid->frameWidth();
-        grid->setFixedSize(numWidth + options * optionWidth + grid->verticalScrollBar()->sizeHint().width() +
-                               frameWidth,
-                           grid->horizontalHeader()->sizeHint().height() +
-                               std::min(VisibleRows, grid->rowCount()) * rowHeight + frameWidth);
         grid->setCurrentCell(0, 0);
         connect(grid, &QTableWidget::currentCellChanged, grid, [grid] { grid->viewport()->update(); });
         grid->installEventFilter(this);
 
-        auto* column = new QVBoxLayout;
-        column->addWidget(label);
-        column->addWidget(grid);
-        column->addStretch();
-        row->addLayout(column);
+        auto* stack = new QVBoxLayout(column);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->addWidget(label);
+        stack->addWidget(grid);
+        stack->addStretch();
+        m_gridColumns.append(column);
     }
+    arrangeGrids(GridFit());
+}
+
+// Sizes the grids' columns and rows and places the grids in rows, left to right.
+void ResponseGridForm::arrangeGrids(const GridFit& fit)
+{
+    for (QWidget* column : std::as_const(m_gridColumns))
+        m_gridArea->removeWidget(column);
+    m_gridArea->setHorizontalSpacing(fit.narrow ? 8 : 16);
+    const qsizetype perRow = (m_grids.size() + fit.rows - 1) / std::max(1, fit.rows);
+    for (qsizetype k = 0; k < m_grids.size(); ++k) {
+        QTableWidget* grid = m_grids.at(k);
+        const QFontMetrics metrics = grid->fontMetrics();
+        const int numWidth = fit.narrow ? std::max(metrics.horizontalAdvance(QStringLiteral("161.")),
+                                                   metrics.horizontalAdvance(QStringLiteral("Num"))) +
+                                              10
+                                        : metrics.horizontalAdvance(QStringLiteral("Num 161.")) + 8;
+        const int optionWidth = fit.narrow ? metrics.horizontalAdvance(QStringLiteral("X")) + 10
+                                           : metrics.horizontalAdvance(QStringLiteral("XX")) + 16;
+        const int options = grid->columnCount() - 1;
+        grid->setColumnWidth(0, numWidth);
+        for (int option = 1; option <= options; ++option)
+            grid->setColumnWidth(option, optionWidth);
+        const int frameWidth = 2 * grid->frameWidth();
+        grid->setFixedSize(
+            numWidth + options * optionWidth + grid->verticalScrollBar()->sizeHint().width() + frameWidth,
+            grid->horizontalHeader()->sizeHint().height() +
+                std::min(fit.visibleRows, grid->rowCount()) * grid->verticalHeader()->defaultSectionSize() +
+                frameWidth);
+        m_gridArea->addWidget(m_gridColumns.at(k), int(k / perRow), int(k % perRow), Qt::AlignTop);
+    }
+}
+
+// Lays the grids out to fit the screen: side by side as they are, or with narrower columns, or in two or
+// more rows of grids with fewer questions showing in each, whichever fits first. Every grid stays whole and
+// every column shows.
+void ResponseGridForm::fitGridsToScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || m_grids.isEmpty())
+        return;
+    // Room for the window's frame and title bar, and the margin the entry windows keep round their content.
+    const QSize room = screen->availableGeometry().size() - QSize(80, 80);
+    QList<GridFit> fits{GridFit{false, 1, VisibleRows}, GridFit{true, 1, VisibleRows}};
+    for (int rows = 2; rows <= 3; ++rows) {
+        for (int visible = VisibleRows; visible >= 4; --visible)
+            fits.append(GridFit{true, rows, visible});
+    }
+    for (const GridFit& fit : std::as_const(fits)) {
+        arrangeGrids(fit);
+        m_frame->layout()->invalidate();
+        m_frame->layout()->activate();
+        layout()->invalidate();
+        layout()->activate();
+        const QSize hint = sizeHint();
+        if (hint.width() <= room.width() && hint.height() <= room.height())
+            break;
+    }
+    const QSize hint = sizeHint();
+    resize(
+        std::clamp(std::max(hint.width() + 80, 760), hint.width(), std::max(hint.width(), room.width())),
+        std::clamp(std::max(hint.height() + 40, 540), hint.height(), std::max(hint.height(), room.height())));
 }
 
 // The marks of one row: an "X" on green in the column of the answer, the other answer cells blank on white;

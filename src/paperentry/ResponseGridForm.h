@@ -10,6 +10,7 @@
 #include <functional>
 
 class QLabel;
+class QGridLayout;
 class QTableWidget;
 
 namespace kvd {
@@ -61,6 +62,14 @@ protected:
 private:
     void buildUi();
     void buildGrids();
+    struct GridFit
+    {
+        bool narrow = false; // the narrowest columns that still show their headers and marks
+        int rows = 1;        // rows of grids
+        int visibleRows = 16;
+    };
+    void arrangeGrids(const GridFit& fit);
+    void fitGridsToScreen();
     void loadResponses();
     void drawRowMarks(QTableWidget* grid, int row);
     int gridIndex(const QObject* watched) const;
@@ -78,6 +87,8 @@ private:
     bool m_scanPadded = false;
     QString m_responses; // one digit per question, "0" = no answer
     QList<QTableWidget*> m_grids;
+    QList<QWidget*> m_gridColumns; // each grid under its section label
+    QGridLayout* m_gridArea = nullptr;
     QLabel* m_clientName = nullptr;
     QWidget* m_frame = nullptr;
     HelpLine* m_msgPanel = nullptr;

@@ -8,9 +8,13 @@
 #include "ui/FieldEntry.h"
 
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTemporaryDir>
 
 using kvd::EntryMode;
 using kvd::Field;
@@ -223,6 +227,69 @@ private Q_SLOTS:
                                              : QStringLiteral("%1. answered X%2").arg(question).arg(answer));
         QCOMPARE(cursor(&form), QStringLiteral("%1/1").arg(gridIndex));
         QCOMPARE(fixture.store.current().get(Field::Answers), answers); // nothing stored before Save
+    }
+
+    // Seven grids (every answer type, and one type again) fit the screen the window opens on: the window
+    // lies within the screen's free area, every grid within the window, and every column of a grid shows.
+    void gridsFitTheScreen()
+    {
+        PaperFixture fixture(everyType());
+        QVERIFY(fixture.load({completeClient(QStringLiteral("Ann"))}));
+        ResponseGridForm form(fixture.store, EntryMode::Edit, fixture.questions);
+        QVERIFY(showActive(&form));
+        const QRect free = form.screen()->availableGeometry();
+        QVERIFY2(form.width() <= free.width() && form.height() <= free.height(),
+                 qPrintable(QStringLiteral("a window of %1 x %2 on a screen of %3 x %4")
+                                .arg(form.width())
+                                .arg(form.height())
+                                .arg(free.width())
+                                .arg(free.height())));
+        for (int k = 0; k < EveryTypeGrids.size(); ++k) {
+            QTableWidget* g = grid(&form, k);
+            const QRect place(g->mapTo(&form, QPoint(0, 0)), g->size());
+            QVERIFY2(form.rect().contains(place), qPrintable(QStringLiteral("grid %1 is cut off").arg(k)));
+            int columns = 0;
+            for (int c = 0; c < g->columnCount(); ++c)
+                columns += g->columnWidth(c);
+            QVERIFY2(columns <= g->viewport()->width(),
+                     qPrintable(QStringLiteral("grid %1 shows %2 of %3 pixels of columns")
+                                    .arg(k)
+                                    .arg(g->viewport()->width())
+                                    .arg(columns)));
+            QVERIFY(g->verticalHeader()->defaultSectionSize() * 4 <= g->viewport()->height());
+        }
+    }
+
+    // The same on screens of 1024 x 768 and 1280 x 1024, in a run of this test of its own on such a screen.
+    void gridsFitCommonScreens_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1024 x 768") << QSize(1024, 768);
+        QTest::newRow("1280 x 1024") << QSize(1280, 1024);
+    }
+    void gridsFitCommonScreens()
+    {
+        QFETCH(QSize, screen);
+        if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+            QSKIP("needs the offscreen platform, whose screen can be set");
+        QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        writeFile(config,
+                  QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1, "height": %2,
+                                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                      .arg(screen.width())
+                      .arg(screen.height())
+                      .toUtf8());
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config,
+                   QStringLiteral("gridsFitTheScreen")});
+        QVERIFY(run.waitForFinished(60000));
+        const QString output = QString::fromUtf8(run.readAll());
+        QVERIFY2(run.exitCode() == 0 &&
+                     output.contains(QStringLiteral("PASS   : TestResponseGridForm::gridsFitTheScreen()")),
+                 qPrintable(output));
     }
 
     void cursorMovesThroughRowsAndGrids()
