@@ -3,6 +3,7 @@
 #include "entry/ClientInfoForm.h"
 #include "entry/CourtHistoryForm.h"
 #include "records/ClientStore.h"
+#include "ui/WindowHelpers.h"
 
 namespace kvd {
 
@@ -23,6 +24,7 @@ ClientEntryWorkflow::Outcome ClientEntryWorkflow::run(QWidget* parent, const Ans
         ClientInfoForm info(m_store, m_mode, m_today, parent);
         if (showScanned)
             info.fillFields(*m_scanned);
+        PlaceWithin(&info, m_room);
         if (info.exec() != QDialog::Accepted)
             return Outcome::CancelledInformation;
     }
@@ -30,6 +32,7 @@ ClientEntryWorkflow::Outcome ClientEntryWorkflow::run(QWidget* parent, const Ans
         CourtHistoryForm court(m_store, m_mode, parent);
         if (showScanned)
             court.fillFields(*m_scanned);
+        PlaceWithin(&court, m_room);
         if (court.exec() != QDialog::Accepted)
             return Outcome::CancelledCourtHistory;
     }

@@ -3,6 +3,7 @@
 #include "entry/EntryMode.h"
 
 #include <QDate>
+#include <QRect>
 
 #include <functional>
 
@@ -39,6 +40,8 @@ public:
     // Scan-review mode: the values read from the answer sheet, shown in the windows for the supervisor to
     // check.
     void setScannedValues(const ClientRecord& values);
+    // The part of the screen the windows go in (beside the scanned sheet); the whole screen when not set.
+    void setRoom(const QRect& room) { m_room = room; }
 
     Outcome run(QWidget* parent, const AnswersStep& answers);
 
@@ -49,6 +52,7 @@ private:
     EntryMode m_mode;
     QDate m_today;
     const ClientRecord* m_scanned = nullptr;
+    QRect m_room;
 };
 
 } // namespace kvd

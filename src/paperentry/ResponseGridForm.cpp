@@ -258,16 +258,13 @@ void ResponseGridForm::arrangeGrids(const GridFit& fit)
     }
 }
 
-// Lays the grids out to fit the screen: side by side as they are, or with narrower columns, or in two or
-// more rows of grids with fewer questions showing in each, whichever fits first. Every grid stays whole and
-// every column shows.
-void ResponseGridForm::fitGridsToScreen()
+// Lays the grids out to fit the room: side by side as they are, or with narrower columns, or in two or three
+// rows of grids with fewer questions showing in each, whichever fits first. Every grid stays whole and every
+// column shows.
+void ResponseGridForm::fitGrids(const QSize& room)
 {
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (!screen || m_grids.isEmpty())
+    if (m_grids.isEmpty())
         return;
-    // Room for the window's frame and title bar, and the margin the entry windows keep round their content.
-    const QSize room = screen->availableGeometry().size() - QSize(80, 80);
     QList<GridFit> fits{GridFit{false, 1, VisibleRows}, GridFit{true, 1, VisibleRows}};
     for (int rows = 2; rows <= 3; ++rows) {
         for (int visible = VisibleRows; visible >= 4; --visible)
@@ -285,8 +282,26 @@ void ResponseGridForm::fitGridsToScreen()
     }
     const QSize hint = sizeHint();
     resize(
-        std::clamp(std::max(hint.width() + 80, 760), hint.width(), std::max(hint.width(), room.width())),
+        std::clamp(std::max(hint.width() + 80, EntryWindowWidth), hint.width(),
+                   std::max(hint.width(), room.width())),
         std::clamp(std::max(hint.height() + 40, 540), hint.height(), std::max(hint.height(), room.height())));
+}
+
+// Room for the window's frame and title bar, and the margin the entry windows keep round their content.
+constexpr QSize WindowAllowance(80, 80);
+
+void ResponseGridForm::fitGridsToScreen()
+{
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
+        fitGrids(screen->availableGeometry().size() - WindowAllowance);
+}
+
+void ResponseGridForm::fitWithin(const QRect& room)
+{
+    if (room.isEmpty())
+        return;
+    fitGrids(room.size() - WindowAllowance);
+    PlaceWithin(this, room);
 }
 
 // The marks of one row: an "X" on green in the column of the answer, the other answer cells blank on white;

@@ -45,6 +45,10 @@ public:
     // client whose answers are short is warned about before the window shows.
     int exec() override;
 
+    // Lays the grids out for a part of the screen (beside the scanned sheet) instead of the whole screen, and
+    // places the window there.
+    void fitWithin(const QRect& room);
+
     // The answers as they stand in the window, question 1 first; empty when the questions could not be read.
     QString responses() const { return m_responses; }
 
@@ -69,6 +73,7 @@ private:
         int visibleRows = 16;
     };
     void arrangeGrids(const GridFit& fit);
+    void fitGrids(const QSize& room);
     void fitGridsToScreen();
     void loadResponses();
     void drawRowMarks(QTableWidget* grid, int row);

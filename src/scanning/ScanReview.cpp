@@ -8,6 +8,7 @@
 #include "scanning/ScannedSheetWindow.h"
 #include "sheet/ScannedClient.h"
 #include "sheet/SheetStaging.h"
+#include "ui/EntryForms.h"
 #include "ui/MessageBox.h"
 
 #include <QDir>
@@ -61,6 +62,7 @@ private:
     void PrintFlaggedReports();
     void removeFinishedRows();
     std::unique_ptr<ScannedSheetWindow> showSheet(const QString& name, int clientNumber);
+    QRect m_entryRoom; // where the entry windows of the client under review go
 
     QWidget* m_parent;
     const ScanReviewSetup& m_setup;
@@ -228,6 +230,9 @@ DataReview::Outcome DataReview::ReviewOneClient()
 
     ClientEntryWorkflow workflow(store, EntryMode::ScanReview, m_setup.today);
     workflow.setScannedValues(scanned);
+    // The entry windows stand beside the sheet, so both can be read at once.
+    m_entryRoom = sheet->roomBeside();
+    workflow.setRoom(m_entryRoom);
     const auto outcome =
         workflow.run(m_parent, [&](QWidget* parent) { return takeAnswers(parent, scanned, reportAsked); });
     sheet->close();
@@ -244,6 +249,7 @@ bool DataReview::takeAnswers(QWidget* parent, const ClientRecord& scanned, bool 
     if (reportAsked && store.CurrentRecord >= 1 && store.CurrentRecord <= ClientStore::MaxClients)
         m_reportPrintFlags[size_t(store.CurrentRecord)] = true;
     ResponseGridForm grid(store, EntryMode::ScanReview, m_setup.questionDb, parent);
+    grid.fitWithin(m_entryRoom);
     grid.setBeforeWrite([this] { return noteStoring(); });
     return grid.exec() == QDialog::Accepted;
 }
@@ -278,7 +284,8 @@ std::unique_ptr<ScannedSheetWindow> DataReview::showSheet(const QString& name, i
         check.problem = m_layoutProblem;
     }
     auto window = std::make_unique<ScannedSheetWindow>(name, check, nameArea, m_parent);
-    window->showBeside();
+    // Room is left for an entry window (and its frame) beside the sheet.
+    window->showBeside(EntryWindowWidth + 16);
     return window;
 }
 

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kvd {
 namespace {
 
@@ -89,9 +91,9 @@ QString ScannedSheetWindow::checkText() const
     return m_check.located() ? doubtfulItemsText(m_check.items) : m_check.problem;
 }
 
-void ScannedSheetWindow::showBeside()
+void ScannedSheetWindow::showBeside(int leftRoom)
 {
-    fitToScreen();
+    fitToScreen(leftRoom);
     const QRect available = screen()->availableGeometry();
     adjustSize();
     show();
@@ -99,8 +101,16 @@ void ScannedSheetWindow::showBeside()
     move(available.right() + 1 - width() - frameWidth, available.top());
 }
 
-// The image scaled so that the window, title bar and text line included, is as tall as the screen allows.
-void ScannedSheetWindow::fitToScreen()
+QRect ScannedSheetWindow::roomBeside() const
+{
+    QRect room = screen()->availableGeometry();
+    room.setRight(frameGeometry().left() - 1);
+    return room;
+}
+
+// The image scaled so that the window, title bar and text line included, is as tall as the screen allows,
+// or narrower to leave leftRoom beside it.
+void ScannedSheetWindow::fitToScreen(int leftRoom)
 {
     if (m_check.image.isNull())
         return;
@@ -110,9 +120,13 @@ void ScannedSheetWindow::fitToScreen()
     const QMargins margins = layout()->contentsMargins();
     int height = available.height() - titleBar - margins.top() - margins.bottom();
     int width = image.width() * height / image.height();
+    const int widthLeft = available.width() - leftRoom - margins.left() - margins.right();
+    if (width > widthLeft)
+        width = std::max(widthLeft, std::min(width, int(SmallestSheetWidth)));
     height -= m_names->sizeHint().height() + m_lblCheck->heightForWidth(width) + 2 * layout()->spacing();
-    m_imgSheet->setPixmap(
-        QPixmap::fromImage(image.scaledToHeight(std::max(height, 1), Qt::SmoothTransformation)));
+    const QImage shown = image.scaledToHeight(std::max(height, 1), Qt::SmoothTransformation);
+    m_imgSheet->setPixmap(QPixmap::fromImage(
+        shown.width() > width ? image.scaledToWidth(width, Qt::SmoothTransformation) : shown));
     m_lblCheck->setMaximumWidth(std::max(m_imgSheet->pixmap().width(), 200));
 }
 

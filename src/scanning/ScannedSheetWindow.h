@@ -28,12 +28,18 @@ public:
     QString checkText() const;
 
     // Shows the window at the right edge of the available screen, as tall as it allows, without taking the
-    // focus from the entry windows.
-    void showBeside();
+    // focus from the entry windows. When the screen is too narrow for the whole height and leftRoom pixels
+    // beside it (the entry windows' width), the sheet is shown smaller, down to a width still readable.
+    void showBeside(int leftRoom = 0);
+    // The part of the available screen left of the window, for the entry windows.
+    QRect roomBeside() const;
+
+    // The narrowest sheet image shown to leave room beside it.
+    static constexpr int SmallestSheetWidth = 400;
 
 private:
     QWidget* buildNameRows(const QString& clientName, const NameArea& nameArea);
-    void fitToScreen();
+    void fitToScreen(int leftRoom);
 
     SheetCheck m_check;
     QWidget* m_names = nullptr;

@@ -44,7 +44,7 @@ void layOutEntryWindow(QDialog* window, QWidget* frame, const QList<QWidget*>& b
     outer->addWidget(msgPanel);
 
     const QSize hint = window->sizeHint();
-    window->resize(std::max(hint.width() + 80, 760), std::max(hint.height() + 40, 540));
+    window->resize(std::max(hint.width() + 80, EntryWindowWidth), std::max(hint.height() + 40, 540));
 }
 
 void reportSaveFailure(QWidget* parent, const StorageError& error, const QString& whatNext)

@@ -13,6 +13,9 @@ struct StorageError;
 
 // The common arrangement of a data-entry window: the frame of fields with the menu-button panels below it,
 // centred across the window and raised above its centre, and the help line along the bottom.
+// The width an entry window takes at the least.
+inline constexpr int EntryWindowWidth = 760;
+
 void layOutEntryWindow(QDialog* window, QWidget* frame, const QList<QWidget*>& buttonPanels,
                        QLabel* msgPanel);
 

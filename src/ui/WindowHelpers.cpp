@@ -48,6 +48,20 @@ void CenterWindow(QWidget* window)
     window->move(area.topLeft() + QPoint(std::max(offset.x(), 0), std::max(offset.y(), 0)));
 }
 
+void PlaceWithin(QWidget* window, const QRect& room)
+{
+    if (!window || room.isEmpty())
+        return;
+    window = window->window();
+    const int frameWidth = window->frameGeometry().width() - window->geometry().width();
+    const int fits = room.width() - frameWidth;
+    if (window->width() > fits)
+        window->resize(std::max(fits, window->sizeHint().width()), window->height());
+    const QSize size = window->isVisible() ? window->frameGeometry().size() : window->size();
+    const QPoint offset = centeredPosition(room.size(), size);
+    window->move(room.topLeft() + QPoint(std::max(offset.x(), 0), std::max(offset.y(), 0)));
+}
+
 void SelectActiveText()
 {
     QWidget* focus = QApplication::focusWidget();

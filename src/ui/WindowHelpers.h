@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -29,6 +30,9 @@ QPoint centeredPosition(QSize screen, QSize window);
 // Centres a top-level window (with its frame) on the available area of its screen, keeping its title bar on
 // it.
 void CenterWindow(QWidget* window);
+// Places a top-level window in a part of the screen (beside another window): narrower when it is wider than
+// the room and its content allows, then centred in the room, its left edge never before the room's.
+void PlaceWithin(QWidget* window, const QRect& room);
 
 // Selects the whole text of the focused widget (line edit, editable combo box, spin box, text edit); any
 // other widget is left alone.

@@ -13,6 +13,7 @@
 #include "records/ClientStore.h"
 #include "records/Schema.h"
 #include "scanning/ScanReview.h"
+#include "scanning/ScannedSheetWindow.h"
 #include "sheet/FilledSheet.h"
 #include "sheet/NameArea.h"
 #include "sheet/ScannedClient.h"
@@ -20,9 +21,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -251,6 +254,77 @@ private Q_SLOTS:
     {
         MessageBox::setTestMode(true);
         MessageBox::resetTestState();
+    }
+
+    // The entry windows of a review stand beside the sheet window, on the screen, so that both can be read
+    // at once; the sheet stays at least readable.
+    void entryWindowsBesideTheSheet()
+    {
+        if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1200)
+            QSKIP("the screen is too narrow for an entry window and a sheet side by side");
+        ReviewFixture f({completeClient(u"Zed"_s)});
+        const ClientRecord ann = scannedClient(u"Ann"_s);
+        f.stage(ann, 1);
+        f.saveSheet(1, ann, {});
+        QStringList problems;
+        const auto check = [&problems](QWidget* entry) {
+            QWidget* sheet = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->objectName() == "frmScannedSheet"_L1 && window->isVisible())
+                    sheet = window;
+            }
+            const QRect free = entry->screen()->availableGeometry();
+            if (!sheet)
+                problems << u"no sheet window beside %1"_s.arg(entry->objectName());
+            else if (sheet->frameGeometry().intersects(entry->frameGeometry()))
+                problems << u"%1 covers the sheet"_s.arg(entry->objectName());
+            else if (const QSize shown = sheet->findChild<QLabel*>(u"imgSheet"_s)->pixmap().size();
+                     shown.width() < ScannedSheetWindow::SmallestSheetWidth - 1 &&
+                     shown.height() < free.height() * 3 / 4)
+                problems << u"the sheet is shown smaller than readable"_s;
+            if (!free.contains(entry->frameGeometry()))
+                problems << u"%1 is off the screen"_s.arg(entry->objectName());
+            press(entry, 0);
+        };
+        ModalScript script;
+        script.then(check).then(check).then(check);
+
+        f.review();
+
+        QVERIFY(script.finished());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+        QCOMPARE(f.store.RecordCount, 2);
+    }
+
+    // The same on common screens, in a run of this test of its own on such a screen.
+    void entryWindowsBesideTheSheetOnCommonScreens_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366 x 768") << QSize(1366, 768);
+        QTest::newRow("1280 x 1024") << QSize(1280, 1024);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+    void entryWindowsBesideTheSheetOnCommonScreens()
+    {
+        QFETCH(QSize, screen);
+        if (QGuiApplication::platformName() != u"offscreen"_s)
+            QSKIP("needs the offscreen platform, whose screen can be set");
+        QTemporaryDir dir;
+        const QString config = dir.filePath(u"screen.json"_s);
+        writeFile(config,
+                  u"{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
+                  "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}"_s.arg(screen.width())
+                      .arg(screen.height())
+                      .toUtf8());
+        QProcess run;
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {u"-platform"_s, u"offscreen:configfile="_s + config, u"entryWindowsBesideTheSheet"_s});
+        QVERIFY(run.waitForFinished(60000));
+        const QString output = QString::fromUtf8(run.readAll());
+        QVERIFY2(run.exitCode() == 0 &&
+                     output.contains(u"PASS   : TestScanReview::entryWindowsBesideTheSheet()"_s),
+                 qPrintable(output));
     }
 
     // Three new rows, the second abandoned and kept; the sheet window beside each client.
