@@ -1,6 +1,14 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 namespace kvd {
+
+// What kvd answers at once, before it opens a window (so also without a display): its help for --help or
+// -h, its version for --version; nothing for any other command line.
+std::optional<QString> commandLineAnswer(int argc, char* argv[]);
 
 class InstanceGuard;
 

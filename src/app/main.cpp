@@ -8,8 +8,14 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char* argv[])
 {
+    if (const std::optional<QString> answer = kvd::commandLineAnswer(argc, argv)) {
+        std::fputs(qPrintable(*answer), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     kvd::configureApplication();
 

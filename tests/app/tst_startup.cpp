@@ -15,6 +15,8 @@
 
 using kvd::MessageBox;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Stands in for the lock of another running copy, which the second-copy test below exercises for real.
@@ -360,6 +362,62 @@ private Q_SLOTS:
         QCOMPARE(secondCopy.exitCode(), 0);
         QTRY_COMPARE(asked.size(), 1);
         QVERIFY(!QFile::exists(fixture.clientFile()));
+    }
+
+    // Help and version answer on standard output with status 0, before any window and without a display;
+    // every command of kvd-cli has its own help naming each of its options.
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>("expected"); // the first is the start of the output
+        QTest::newRow("kvd --help") << u"kvd"_s << QStringList{u"--help"_s}
+                                    << QStringList{u"Usage: kvd [OPTIONS]"_s, u"KVD_PROGRAM_DIR"_s};
+        QTest::newRow("kvd --version")
+            << u"kvd"_s << QStringList{u"--version"_s} << QStringList{u"kvd 4.01\n"_s};
+        QTest::newRow("kvd-cli --help")
+            << u"kvd-cli"_s << QStringList{u"--help"_s}
+            << QStringList{u"Usage: kvd-cli COMMAND [OPTIONS]"_s,
+                           u"  report            Score clients and write, print or render their reports.\n"_s,
+                           u"  read-sheet        "_s, u"  create-databases  "_s};
+        QTest::newRow("kvd-cli --version")
+            << u"kvd-cli"_s << QStringList{u"--version"_s} << QStringList{u"kvd-cli 4.01\n"_s};
+        QTest::newRow("kvd-cli report --help") << u"kvd-cli"_s << QStringList{u"report"_s, u"--help"_s}
+                                               << QStringList{u"Usage: kvd-cli report --program-dir P"_s,
+                                                              u"  --record N\n"_s,
+                                                              u"  --all\n"_s,
+                                                              u"  --summary\n"_s,
+                                                              u"  --print\n"_s,
+                                                              u"  --pdf FILE\n"_s,
+                                                              u"  --paper letter|a4\n"_s};
+        QTest::newRow("kvd-cli export --help")
+            << u"kvd-cli"_s << QStringList{u"export"_s, u"--program-dir"_s, u"x"_s, u"--help"_s}
+            << QStringList{u"Usage: kvd-cli export"_s, u"  --csv FILE\n"_s, u"  --raw\n"_s};
+        QTest::newRow("kvd-cli answer-sheet --help")
+            << u"kvd-cli"_s << QStringList{u"answer-sheet"_s, u"--help"_s}
+            << QStringList{u"Usage: kvd-cli answer-sheet"_s, u"  --pdf FILE\n"_s};
+    }
+    void helpAndVersion()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, expected);
+        const QString binDir = qEnvironmentVariable("KVD_TEST_BIN_DIR");
+        if (binDir.isEmpty())
+            QSKIP("KVD_TEST_BIN_DIR (set by ctest) names the folder of the kvd program");
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : {u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s})
+            environment.remove(name);
+        run.setProcessEnvironment(environment);
+        run.start(binDir + u'/' + program, arguments);
+        QVERIFY(run.waitForFinished(30000));
+        const QString output = QString::fromUtf8(run.readAllStandardOutput());
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.exitCode() == 0, qPrintable(QString::fromUtf8(run.readAllStandardError())));
+        QVERIFY2(output.startsWith(expected.first()), qPrintable(output));
+        for (const QString& part : expected)
+            QVERIFY2(output.contains(part), qPrintable(part + u" in:\n"_s + output));
     }
 };
 
