@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHeaderView>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -272,24 +271,8 @@ private Q_SLOTS:
         QFETCH(QSize, screen);
         if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
             QSKIP("needs the offscreen platform, whose screen can be set");
-        QTemporaryDir dir;
-        const QString config = dir.filePath(QStringLiteral("screen.json"));
-        writeFile(config,
-                  QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1, "height": %2,
-                                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                      .arg(screen.width())
-                      .arg(screen.height())
-                      .toUtf8());
-        QProcess run;
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config,
-                   QStringLiteral("gridsFitTheScreen")});
-        QVERIFY(run.waitForFinished(60000));
-        const QString output = QString::fromUtf8(run.readAll());
-        QVERIFY2(run.exitCode() == 0 &&
-                     output.contains(QStringLiteral("PASS   : TestResponseGridForm::gridsFitTheScreen()")),
-                 qPrintable(output));
+        QString output;
+        QVERIFY2(passesOnScreen(screen, QStringLiteral("gridsFitTheScreen"), &output), qPrintable(output));
     }
 
     void cursorMovesThroughRowsAndGrids()

@@ -24,12 +24,27 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A sheet image whose top-left pixel tells which sheet it is.
-void writeSheet(const QString& path, int marker, QSize size = QSize(850, 1400))
+QImage markedSheet(int marker, QSize size = QSize(850, 1400))
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     image.setPixel(0, 0, qRgb(marker, 0, 0));
-    QVERIFY(image.save(path));
+    return image;
+}
+
+void writeSheet(const QString& path, int marker, QSize size = QSize(850, 1400))
+{
+    QVERIFY(markedSheet(marker, size).save(path));
+}
+
+// The file of such a sheet in a format.
+QByteArray sheetBytes(int marker, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    markedSheet(marker).save(&buffer, format);
+    return bytes;
 }
 
 int markerOf(const ScanResult& result)
@@ -104,22 +119,13 @@ void TestImageFolderSource::sheetsInNameOrderThenDone()
     QVERIFY(later.acquirePage().error().noMoreSheets());
 }
 
-// Sheets scanned into numbered files come in the order of their numbers, as the names were typed.
 // A name that is not UTF-8 text (Latin-1 from an old scanner, a copy from another system) is read like any
 // other and moved to "done" under its own bytes; a message names it with those bytes escaped.
 void TestImageFolderSource::namesThatAreNotUtf8()
 {
     QTemporaryDir dir;
     const QByteArray folder = QFile::encodeName(dir.path()) + '/';
-    QByteArray png;
-    {
-        QImage image(850, 1400, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        image.setPixel(0, 0, qRgb(7, 0, 0));
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(image.save(&buffer, "PNG"));
-    }
+    const QByteArray png = sheetBytes(7, "PNG");
     const QByteArray good("Jos\xe9-1.png");
     const QByteArray bad("Jos\xe9-2.png");
     const auto write = [](const QByteArray& path, const QByteArray& bytes) {
@@ -152,15 +158,7 @@ void TestImageFolderSource::fileStillGrowingWaitsForTheNextBatch()
 {
     QTemporaryDir dir;
     writeSheet(dir.filePath(u"sheet-2.png"_s), 20);
-    QByteArray whole;
-    {
-        QImage image(850, 1400, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        image.setPixel(0, 0, qRgb(10, 0, 0));
-        QBuffer buffer(&whole);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(image.save(&buffer, "BMP")); // large and unpacked: written in many pieces
-    }
+    const QByteArray whole = sheetBytes(10, "BMP"); // large and unpacked: written in many pieces
     QFile growing(dir.filePath(u"sheet-1.bmp"_s));
     QVERIFY(growing.open(QIODevice::WriteOnly));
     std::atomic<bool> writing = true;
@@ -197,6 +195,7 @@ void TestImageFolderSource::fileStillGrowingWaitsForTheNextBatch()
     QCOMPARE(markerOf(later), 10);
 }
 
+// Sheets scanned into numbered files come in the order of their numbers, as the names were typed.
 void TestImageFolderSource::numbersInNamesCountAsNumbers_data()
 {
     QTest::addColumn<QStringList>("files");

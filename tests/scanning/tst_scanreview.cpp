@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -309,22 +308,8 @@ private Q_SLOTS:
         QFETCH(QSize, screen);
         if (QGuiApplication::platformName() != u"offscreen"_s)
             QSKIP("needs the offscreen platform, whose screen can be set");
-        QTemporaryDir dir;
-        const QString config = dir.filePath(u"screen.json"_s);
-        writeFile(config,
-                  u"{\"screens\": [{\"name\": \"s\", \"x\": 0, \"y\": 0, \"width\": %1, \"height\": %2, "
-                  "\"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}"_s.arg(screen.width())
-                      .arg(screen.height())
-                      .toUtf8());
-        QProcess run;
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QCoreApplication::applicationFilePath(),
-                  {u"-platform"_s, u"offscreen:configfile="_s + config, u"entryWindowsBesideTheSheet"_s});
-        QVERIFY(run.waitForFinished(60000));
-        const QString output = QString::fromUtf8(run.readAll());
-        QVERIFY2(run.exitCode() == 0 &&
-                     output.contains(u"PASS   : TestScanReview::entryWindowsBesideTheSheet()"_s),
-                 qPrintable(output));
+        QString output;
+        QVERIFY2(passesOnScreen(screen, u"entryWindowsBesideTheSheet"_s, &output), qPrintable(output));
     }
 
     // Three new rows, the second abandoned and kept; the sheet window beside each client.

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,27 @@
 #include <unistd.h>
 
 namespace kvdtest {
+
+bool passesOnScreen(QSize screen, const QString& testFunction, QString* output)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screen.json"));
+    writeFile(config,
+              QStringLiteral(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": %1, "height": %2, )"
+                             R"("logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                  .arg(screen.width())
+                  .arg(screen.height())
+                  .toUtf8());
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("-platform"), QStringLiteral("offscreen:configfile=") + config, testFunction});
+    const bool finished = run.waitForFinished(120000);
+    *output = QString::fromUtf8(run.readAll());
+    return finished && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0 &&
+           output->contains(QStringLiteral("PASS   : ")) &&
+           output->contains(QStringLiteral("::%1()").arg(testFunction));
+}
 
 QString writeFile(const QString& path, const QByteArray& bytes)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -13,6 +14,11 @@ QByteArray readFile(const QString& path);
 // Sets or clears the immutable attribute, which refuses writes even to root (tests run as root, for whom file
 // modes protect nothing). False where the file system does not support it.
 bool setImmutable(const QString& path, bool on);
+
+// Runs one test function of this test program again in a process of its own whose offscreen screen has the
+// given size (Qt's offscreen platform takes a screen description). True when it passed; *output holds what
+// it printed.
+bool passesOnScreen(QSize screen, const QString& testFunction, QString* output);
 
 // A tmpfs of a few kilobytes mounted on a new temporary folder while the object lives, standing in for a
 // small data disk. Mounting needs root (or the right to mount); where it is refused, isMounted() is false and
