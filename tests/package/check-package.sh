@@ -71,8 +71,12 @@ done
 
 step "kvd-cli from the unpacked root"
 cli="$root/usr/bin/kvd-cli"
-help="$("$cli" --help 2>&1 || true)"
-grep -q "kvd-cli export" <<<"$help" || fail "kvd-cli --help does not list export: $help"
+help="$("$cli" --help)" || fail "kvd-cli --help failed"
+grep -q "^  export  " <<<"$help" || fail "kvd-cli --help does not list export: $help"
+"$cli" report --help | grep -q "^  --record N" || fail "kvd-cli report --help does not describe --record"
+kvdhelp="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/kvd" --help)" ||
+    fail "kvd --help failed without a display"
+grep -q "^Usage: kvd" <<<"$kvdhelp" || fail "kvd --help: $kvdhelp"
 cp -r "$root/usr/share/kvd/demo" "$work/demo"
 chmod -R u+w "$work/demo"
 "$cli" report --program-dir "$work/demo/program" --data-dir "$work/demo/data" --record 1 >/dev/null
