@@ -1,5 +1,7 @@
 #include "cli/Help.h"
 
+#include "cli/Commands.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -9,28 +11,14 @@
 namespace kvdcli {
 namespace {
 
-struct Option
-{
-    const char* name; // as typed, with its value
-    const char* text;
-};
-
-struct CommandHelp
-{
-    const char* name;
-    const char* summary; // one line
-    const char* usage;   // after "kvd-cli "
-    const char* description;
-    std::vector<Option> options;
-};
-
-const CommandHelp Commands[] = {
+const Command Commands[] = {
     {"create-databases",
      "Create the empty databases of a program folder.",
      "create-databases --program-dir DIR",
      "Creates DIR (if needed), DIR/KVD32B.MDB with an empty English question table and DIR/scndclnt.mdb with "
      "an empty ClientTable. Files that exist already are left as they are.",
-     {{"--program-dir DIR", "The program folder to create the databases in."}}},
+     {{"--program-dir DIR", "The program folder to create the databases in."}},
+     createDatabasesCommand},
     {"build-deployment",
      "Build a whole program folder and data disk from text sources.",
      "build-deployment --content DIR --program-dir P --data-dir D [--no-narration]",
@@ -40,7 +28,8 @@ const CommandHelp Commands[] = {
      {{"--content DIR", "The folder of text sources (questions, scoring tables, report texts, clients)."},
       {"--program-dir P", "The program folder to build; it must not exist yet."},
       {"--data-dir D", "The data folder (data disk) to fill with the sample clients."},
-      {"--no-narration", "Make no spoken narration clips (faster; the test then runs silently)."}}},
+      {"--no-narration", "Make no spoken narration clips (faster; the test then runs silently)."}},
+     buildDeploymentCommand},
     {"report",
      "Score clients and write, print or render their reports.",
      "report --program-dir P --data-dir D (--record N | --all) [--summary] [--print] [--pdf FILE] "
@@ -54,7 +43,8 @@ const CommandHelp Commands[] = {
       {"--summary", "Add the one-page summary to a valid test's report."},
       {"--print", "Print the reports on the default printer."},
       {"--pdf FILE", "Render the printed pages to FILE (FILE1.pdf, FILE2.pdf, ... with --all)."},
-      {"--paper letter|a4", "The paper of the PDF (default letter)."}}},
+      {"--paper letter|a4", "The paper of the PDF (default letter)."}},
+     reportCommand},
     {"export",
      "Write every client's scores to a CSV file for a spreadsheet.",
      "export --program-dir P --data-dir D --csv FILE [--raw]",
@@ -66,22 +56,23 @@ const CommandHelp Commands[] = {
       {"--data-dir D", "The data folder holding the client file DATA401.KVD."},
       {"--csv FILE", "The CSV file to write (replaced whole, keeping its permissions)."},
       {"--raw", "Write names and numbers that start like a formula (=, +, -, @) as they are, without the "
-                "apostrophe that makes spreadsheets show them as text."}}},
+                "apostrophe that makes spreadsheets show them as text."}},
+     exportCommand},
     {"answer-sheet",
      "Write the printable blank answer sheet as a PDF.",
      "answer-sheet --program-dir P --pdf FILE",
      "Writes the blank answer sheet whose layout is the ScanItem table of P, to be printed at actual size on "
      "legal paper.",
      {{"--program-dir P", "The program folder whose ScanItem table gives the layout."},
-      {"--pdf FILE", "The PDF file to write."}}},
+      {"--pdf FILE", "The PDF file to write."}},
+     answerSheetCommand},
     {"render-sheet",
      "Draw a client's filled answer sheet as a scanner delivers it.",
      "render-sheet (--data-dir D --record N | --random SEED) --out FILE.bmp|FILE.png [--rotate DEG] "
      "[--shift DX,DY] [--noise LEVELS] [--stray COUNT] [--seed S]",
      "Draws the filled answer sheet of a client at 100 dots per inch (a BMP file with 8 bits per pixel and a "
      "palette, as the scan batch saves, or a 24-bit PNG) and prints the values it marked as read-sheet "
-     "prints "
-     "them.",
+     "prints them.",
      {{"--data-dir D", "The data folder holding the client file DATA401.KVD."},
       {"--record N", "The client's record number, from 1."},
       {"--random SEED", "A made-up client instead of a stored one."},
@@ -90,7 +81,8 @@ const CommandHelp Commands[] = {
       {"--shift DX,DY", "Move the sheet by DX, DY pixels (default 0,0)."},
       {"--noise LEVELS", "Add pixel noise of up to LEVELS grey levels (default 0)."},
       {"--stray COUNT", "Add COUNT faint stray marks (default 0)."},
-      {"--seed S", "The seed of the pencil texture and the noise (default 1)."}}},
+      {"--seed S", "The seed of the pencil texture and the noise (default 1)."}},
+     renderSheetCommand},
     {"read-sheet",
      "Read scanned answer sheets as the scan batch does.",
      "read-sheet --program-dir P [--write-back] IMAGE...",
@@ -98,16 +90,9 @@ const CommandHelp Commands[] = {
      "scan batch would store in ClientTable, or the error for that sheet. Non-zero only when the program "
      "folder cannot be used.",
      {{"--program-dir P", "The program folder whose ScanItem table gives the layout."},
-      {"--write-back", "Store the x and y of ScanItem as the batch does."}}},
+      {"--write-back", "Store the x and y of ScanItem as the batch does."}},
+     readSheetCommand},
 };
-
-const CommandHelp* find(const QString& command)
-{
-    const auto* found =
-        std::find_if(std::begin(Commands), std::end(Commands),
-                     [&command](const CommandHelp& c) { return command == QLatin1String(c.name); });
-    return found == std::end(Commands) ? nullptr : found;
-}
 
 // Text wrapped to lines of at most width characters, each after indent spaces.
 QString wrapped(const QString& text, int indent, int width = 79)
@@ -128,9 +113,11 @@ QString wrapped(const QString& text, int indent, int width = 79)
 
 } // namespace
 
-bool isCommand(const QString& command)
+const Command* findCommand(const QString& name)
 {
-    return find(command) != nullptr;
+    const auto* found = std::find_if(std::begin(Commands), std::end(Commands),
+                                     [&name](const Command& c) { return name == QLatin1String(c.name); });
+    return found == std::end(Commands) ? nullptr : found;
 }
 
 QString programHelp()
@@ -141,7 +128,7 @@ QString programHelp()
                                "script or a batch job."),
                 0);
     text += QStringLiteral("\nCommands:\n");
-    for (const CommandHelp& command : Commands)
+    for (const Command& command : Commands)
         text += QStringLiteral("  %1%2\n")
                     .arg(QLatin1String(command.name), -18)
                     .arg(QLatin1String(command.summary));
@@ -156,15 +143,12 @@ QString programHelp()
     return text;
 }
 
-std::optional<QString> commandHelp(const QString& name)
+QString commandHelp(const Command& command)
 {
-    const CommandHelp* command = find(name);
-    if (!command)
-        return std::nullopt;
-    QString text = QStringLiteral("Usage: kvd-cli %1\n\n").arg(QLatin1String(command->usage));
-    text += wrapped(QLatin1String(command->description), 0);
+    QString text = QStringLiteral("Usage: kvd-cli %1\n\n").arg(QLatin1String(command.usage));
+    text += wrapped(QLatin1String(command.description), 0);
     text += QStringLiteral("\nOptions:\n");
-    for (const Option& option : command->options) {
+    for (const CommandOption& option : command.options) {
         text += QStringLiteral("  %1\n").arg(QLatin1String(option.name));
         text += wrapped(QLatin1String(option.text), 6);
     }

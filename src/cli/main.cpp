@@ -23,22 +23,6 @@ int fail(const QString& message)
 
 namespace {
 
-struct Command
-{
-    const char* name;
-    int (*run)(const QStringList& arguments);
-};
-
-constexpr Command Commands[] = {
-    {"create-databases", createDatabasesCommand},
-    {"build-deployment", buildDeploymentCommand},
-    {"report", reportCommand},
-    {"export", exportCommand},
-    {"answer-sheet", answerSheetCommand},
-    {"render-sheet", renderSheetCommand},
-    {"read-sheet", readSheetCommand},
-};
-
 int usage()
 {
     std::fputs(qPrintable(programHelp()), stderr);
@@ -73,12 +57,10 @@ int main(int argc, char* argv[])
         return kvdcli::show(kvdcli::programHelp());
     if (arguments.first() == QLatin1String("--version"))
         return kvdcli::show(QStringLiteral("kvd-cli %1\n").arg(kvd::ProgramVersion));
-    for (const kvdcli::Command& command : kvdcli::Commands) {
-        if (arguments.first() != QLatin1String(command.name))
-            continue;
+    if (const kvdcli::Command* command = kvdcli::findCommand(arguments.first())) {
         if (kvdcli::asksForHelp(arguments))
-            return kvdcli::show(*kvdcli::commandHelp(arguments.first()));
-        return command.run(arguments);
+            return kvdcli::show(kvdcli::commandHelp(*command));
+        return command->run(arguments);
     }
     return kvdcli::fail(QStringLiteral("unknown command: %1 (see kvd-cli --help)").arg(arguments.first()));
 }

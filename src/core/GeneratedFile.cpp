@@ -43,8 +43,6 @@ QString besidePrefix(const QString& target)
     return info.path() + QLatin1String("/.") + info.fileName() + QLatin1Char('.');
 }
 
-// Removes what an earlier write of the same target left when it was killed: regular files of this user
-// named exactly as open() names them, untouched for a minute (a write in progress elsewhere keeps its file).
 // Our suffix: six ASCII letters or digits.
 bool isOurSuffix(QStringView suffix)
 {
@@ -63,6 +61,8 @@ void removeIfStale(const QString& path)
         ::unlink(bytes.constData());
 }
 
+// Removes what an earlier write of the same target left when it was killed: regular files of this user
+// named exactly as open() names them, untouched for a minute (a write in progress elsewhere keeps its file).
 void removeStaleCopies(const QString& target)
 {
     const QFileInfo info(target);

@@ -280,11 +280,9 @@ void ResponseGridForm::fitGrids(const QSize& room)
         if (hint.width() <= room.width() && hint.height() <= room.height())
             break;
     }
+    // The entry windows' size, but no larger than the room where the content fits in it.
     const QSize hint = sizeHint();
-    resize(
-        std::clamp(std::max(hint.width() + 80, EntryWindowWidth), hint.width(),
-                   std::max(hint.width(), room.width())),
-        std::clamp(std::max(hint.height() + 40, 540), hint.height(), std::max(hint.height(), room.height())));
+    resize(entryWindowSize(hint).boundedTo(room).expandedTo(hint));
 }
 
 // Room for the window's frame and title bar, and the margin the entry windows keep round their content.

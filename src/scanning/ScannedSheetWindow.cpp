@@ -124,9 +124,11 @@ void ScannedSheetWindow::fitToScreen(int leftRoom)
     if (width > widthLeft)
         width = std::max(widthLeft, std::min(width, int(SmallestSheetWidth)));
     height -= m_names->sizeHint().height() + m_lblCheck->heightForWidth(width) + 2 * layout()->spacing();
-    const QImage shown = image.scaledToHeight(std::max(height, 1), Qt::SmoothTransformation);
-    m_imgSheet->setPixmap(QPixmap::fromImage(
-        shown.width() > width ? image.scaledToWidth(width, Qt::SmoothTransformation) : shown));
+    // Scaled once: to the height, unless that is wider than the width left.
+    const bool byWidth = qint64(image.width()) * std::max(height, 1) > qint64(width) * image.height();
+    m_imgSheet->setPixmap(
+        QPixmap::fromImage(byWidth ? image.scaledToWidth(width, Qt::SmoothTransformation)
+                                   : image.scaledToHeight(std::max(height, 1), Qt::SmoothTransformation)));
     m_lblCheck->setMaximumWidth(std::max(m_imgSheet->pixmap().width(), 200));
 }
 

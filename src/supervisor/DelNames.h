@@ -1,6 +1,5 @@
 #pragma once
 
-#include "records/Database.h"
 #include "records/StorageError.h"
 #include "supervisor/NameTraces.h"
 

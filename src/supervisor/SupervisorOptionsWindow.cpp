@@ -80,8 +80,8 @@ QLabel* commentLabel(const QString& text, QWidget* parent)
 SupervisorOptionsWindow::SupervisorOptionsWindow(ClientStore& store, const NamePlaces& places,
                                                  const SupervisorDevices& devices,
                                                  VerifyDataAction verifyData, QWidget* parent)
-    : QDialog(parent), m_store(store), m_programFolder(places.programFolder), m_namePlaces(places),
-      m_devices(devices), m_verifyData(std::move(verifyData))
+    : QDialog(parent), m_store(store), m_namePlaces(places), m_devices(devices),
+      m_verifyData(std::move(verifyData))
 {
     setObjectName(QStringLiteral("frmSupervisorOptions"));
     setWindowTitle(QStringLiteral("Supervisor Options"));
@@ -335,7 +335,7 @@ void SupervisorOptionsWindow::runReports()
 {
     if (databaseEmpty(QStringLiteral("Print Report")) || !AskSecretCode(this))
         return;
-    const ReportSetup setup{m_store, m_programFolder, m_devices.printer, m_printSummary};
+    const ReportSetup setup{m_store, m_namePlaces.programFolder, m_devices.printer, m_printSummary};
     switch (m_lastPrintOption) {
     case CurrentClientReport: {
         ClientReportWindow report(setup, m_devices.saveFilePicker, this);
@@ -374,7 +374,7 @@ void SupervisorOptionsWindow::exportScores()
     if (path.isEmpty())
         return;
     ShowBusy();
-    const ExportResult result = ExportScores(m_store, m_programFolder, path);
+    const ExportResult result = ExportScores(m_store, m_namePlaces.programFolder, path);
     ShowIdle();
     if (result.ok) {
         MessageBox::show(this, title,

@@ -80,8 +80,7 @@ private:
     void setTabPanelLit(bool lit);
 
     ClientStore& m_store;
-    QString m_programFolder;
-    NamePlaces m_namePlaces;
+    NamePlaces m_namePlaces; // the program folder among them
     SupervisorDevices m_devices;
     VerifyDataAction m_verifyData;
     bool m_printSummary = false;

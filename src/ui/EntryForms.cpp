@@ -43,8 +43,12 @@ void layOutEntryWindow(QDialog* window, QWidget* frame, const QList<QWidget*>& b
     outer->addSpacing(RaisedBy);
     outer->addWidget(msgPanel);
 
-    const QSize hint = window->sizeHint();
-    window->resize(std::max(hint.width() + 80, EntryWindowWidth), std::max(hint.height() + 40, 540));
+    window->resize(entryWindowSize(window->sizeHint()));
+}
+
+QSize entryWindowSize(QSize hint)
+{
+    return {std::max(hint.width() + 80, EntryWindowWidth), std::max(hint.height() + 40, 540)};
 }
 
 void reportSaveFailure(QWidget* parent, const StorageError& error, const QString& whatNext)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSize>
 #include <QString>
 
 class QDialog;
@@ -15,6 +16,9 @@ struct StorageError;
 // centred across the window and raised above its centre, and the help line along the bottom.
 // The width an entry window takes at the least.
 inline constexpr int EntryWindowWidth = 760;
+
+// The size of an entry window whose layout asks for hint: a margin round it, and at least 760 x 540.
+QSize entryWindowSize(QSize hint);
 
 void layOutEntryWindow(QDialog* window, QWidget* frame, const QList<QWidget*>& buttonPanels,
                        QLabel* msgPanel);
