@@ -79,6 +79,9 @@ void MainWindow::buildMenuBar()
     auto* drive = options->addAction(QStringLiteral("Select &Drive"));
     drive->setObjectName(QStringLiteral("mnuDrive"));
     connect(drive, &QAction::triggered, this, &MainWindow::selectDrive);
+    auto* programFolder = options->addAction(QStringLiteral("Change Program &Folder..."));
+    programFolder->setObjectName(QStringLiteral("mnuProgramFolder"));
+    connect(programFolder, &QAction::triggered, this, &MainWindow::programFolderChangeRequested);
     m_numLockAction = options->addAction(QStringLiteral("&Num Lock Always On"));
     m_numLockAction->setObjectName(QStringLiteral("mnuOptionsNumLock"));
     m_numLockAction->setCheckable(true);

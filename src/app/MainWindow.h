@@ -49,6 +49,8 @@ Q_SIGNALS:
     // Start-up is over: ready when the main window may be shown, otherwise the program is to end. It comes
     // through the event loop, never from within startUp().
     void startUpFinished(bool ready);
+    // Options, "Change Program Folder...": whoever started the program runs the program folder window.
+    void programFolderChangeRequested();
 
 protected:
     bool event(QEvent* event) override;

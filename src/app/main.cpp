@@ -1,12 +1,18 @@
 #include "app/Application.h"
 #include "app/Devices.h"
 #include "app/MainWindow.h"
+#include "app/ProgramFolderStart.h"
 #include "core/GeneratedFile.h"
 #include "core/InstanceGuard.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
+#include "core/ProgramTitle.h"
+#include "ui/FolderPicker.h"
+#include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QProcess>
 
 #include <cstdio>
 
@@ -18,6 +24,13 @@ int main(int argc, char* argv[])
     }
     QApplication app(argc, argv);
     kvd::configureApplication();
+
+    const kvd::ProgramFolderContext folders = kvd::systemProgramFolderContext(QCoreApplication::arguments());
+    const std::unique_ptr<kvd::FolderPicker> picker = kvd::createFolderPicker();
+    const std::optional<QString> folder = kvd::settleProgramFolder(folders, *picker);
+    if (!folder)
+        return 0;
+    kvd::useProgramFolder(*folder);
 
     kvd::LocalInstanceGuard guard(kvd::programFolder());
     if (!kvd::claimProgramFolder(guard))
@@ -33,14 +46,36 @@ int main(int argc, char* argv[])
         window.raise();
         window.activateWindow();
     });
+    // Another program folder: the program starts again on it, as a new run.
+    QObject::connect(&window, &kvd::MainWindow::programFolderChangeRequested, &window, [&] {
+        const QString chosen = kvd::changeProgramFolder(&window, folders, *picker, kvd::programFolder());
+        if (chosen.isEmpty())
+            return;
+        if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                     {QStringLiteral("--program-dir"), chosen})) {
+            kvd::MessageBox::show(
+                &window, QStringLiteral("Program Folder"),
+                QStringLiteral("%1 cannot start again by itself. Close it and start it again to "
+                               "work on %2.")
+                    .arg(kvd::ProgramTitle, QDir::toNativeSeparators(chosen)),
+                kvd::MessageBox::Exclamation);
+            return;
+        }
+        window.close();
+    });
     // For checks of an installation: KVD_QUIT_AFTER_STARTUP ends the program as soon as its start-up has
-    // finished, with status 0 when the main menu was ready and 1 when not.
+    // finished, with status 0 when the main menu was ready and 1 when not; a ready main menu says its program
+    // folder and how many clients it lists.
     const bool quitAfterStartUp = !qEnvironmentVariableIsEmpty("KVD_QUIT_AFTER_STARTUP");
     QObject::connect(&window, &kvd::MainWindow::startUpFinished, &window,
-                     [&window, quitAfterStartUp](bool ready) {
-                         if (quitAfterStartUp)
+                     [&window, &state, quitAfterStartUp](bool ready) {
+                         if (quitAfterStartUp) {
+                             if (ready)
+                                 std::printf("main menu ready: %s, %d clients\n",
+                                             qPrintable(QDir::toNativeSeparators(kvd::programFolder())),
+                                             state.store.RecordCount);
                              QCoreApplication::exit(ready ? 0 : 1);
-                         else if (ready)
+                         } else if (ready)
                              window.show();
                          else
                              QCoreApplication::exit(0);

@@ -15,6 +15,7 @@
 #include "core/GeneratedFile.h"
 #include "core/IniFile.h"
 #include "core/InstructionFile.h"
+#include "core/ProgramFolderLookup.h"
 #include "records/Schema.h"
 #include "sheet/SheetPrint.h"
 
@@ -38,17 +39,6 @@ constexpr int SettingPathLength = 49;
 
 // The printable blank answer sheet whose layout is the ScanItem table.
 const QString AnswerSheetFile = QStringLiteral("AnswerSheet.pdf");
-
-const QStringList& requiredTextFiles()
-{
-    static const QStringList names = {
-        QStringLiteral("KVDB.TXT"),  QStringLiteral("KVDRPT.TXT"), QStringLiteral("KVDTRU.TXT"),
-        QStringLiteral("KVDVA.TXT"), QStringLiteral("KVDAD.TXT"),  QStringLiteral("KVDAL.TXT"),
-        QStringLiteral("KVDDG.TXT"), QStringLiteral("KVDAS.TXT"),  QStringLiteral("KVDVI.TXT"),
-        QStringLiteral("KVDDI.TXT"), QStringLiteral("KVDJU.TXT"),  QStringLiteral("KVDSE.TXT"),
-        QStringLiteral("KVDSC.TXT")};
-    return names;
-}
 
 void say(const QString& line)
 {
@@ -143,7 +133,7 @@ bool loadTextFiles(const QString& content, Deployment& deployment, QString* erro
         names.append(name);
         deployment.textFiles.append({name, *lines});
     }
-    for (const QString& required : requiredTextFiles()) {
+    for (const QString& required : kvd::deploymentTextFiles()) {
         if (!names.contains(required)) {
             *error = QStringLiteral("%1 is missing (looked for in %2/scoring and %2/report)")
                          .arg(required, nativePath(content));

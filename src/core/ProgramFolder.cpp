@@ -6,12 +6,29 @@
 
 namespace kvd {
 
+namespace {
+
+QString& settledFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
 QString programFolder()
 {
+    if (!settledFolder().isEmpty())
+        return settledFolder();
     const QString folder = qEnvironmentVariable("KVD_PROGRAM_DIR");
     if (!folder.isEmpty())
         return folder;
     return QCoreApplication::applicationDirPath();
+}
+
+void useProgramFolder(const QString& folder)
+{
+    settledFolder() = folder;
 }
 
 QString programFile(const QString& name)

@@ -4,9 +4,13 @@
 
 namespace kvd {
 
-// The folder of the program's own files (databases, settings, report texts): the environment variable
-// KVD_PROGRAM_DIR when set and not empty, else the folder of the executable.
+// The folder of the program's own files (databases, settings, report texts): the folder start-up settled on
+// (useProgramFolder), else the environment variable KVD_PROGRAM_DIR when set and not empty, else the folder
+// of the executable.
 QString programFolder();
+
+// Makes folder the program folder of this run. Start-up calls it once, before any window opens.
+void useProgramFolder(const QString& folder);
 
 // A file of the program folder.
 QString programFile(const QString& name);
