@@ -23,7 +23,7 @@ struct ProgramFolderSetup
 // "Program Folder": chooses the program folder when none can be used, at the first start or from Options.
 // Three menu buttons: "Set Up the Demonstration" copies the installed demonstration into the user's own
 // folder; "Open a Deployment Folder..." takes a folder from the folder dialog once it holds a whole
-// deployment; "Exit" (or Escape) chooses nothing. Each refusal is told in a box and the window stays. The
+// deployment; "Exit" (or closing the window) chooses nothing. Each refusal is told in a box and the window stays. The
 // window is accepted when a folder was chosen (chosenFolder()).
 class ProgramFolderWindow : public QDialog
 {

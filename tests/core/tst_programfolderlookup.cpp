@@ -1,5 +1,6 @@
 // Where the program folder comes from, what makes one usable, the folder remembered for the next start, and
 // the user's own copy of the demonstration.
+#include "TestSupport.h"
 #include "core/DemonstrationSetup.h"
 #include "core/ProgramFolderLookup.h"
 #include "records/Schema.h"
@@ -134,12 +135,10 @@ void TestProgramFolderLookup::programFolderProblems_data()
                                   << "it holds no KVD32B.MDB";
     QTest::newRow("database is a folder") << "database folder"
                                           << "its KVD32B.MDB is not a file";
-    if (::geteuid() != 0) { // the superuser may write anything
-        QTest::newRow("read-only folder") << "read-only"
-                                          << "it cannot be written to";
-        QTest::newRow("read-only database") << "read-only database"
-                                            << "its KVD32B.MDB cannot be written to";
-    }
+    QTest::newRow("read-only folder") << "read-only"
+                                      << "it cannot be written to";
+    QTest::newRow("read-only database") << "read-only database"
+                                        << "its KVD32B.MDB cannot be written to";
 }
 
 void TestProgramFolderLookup::programFolderProblems()
@@ -157,13 +156,22 @@ void TestProgramFolderLookup::programFolderProblems()
         makeDeployment(folder);
     if (layout == QLatin1String("database folder"))
         QDir().mkpath(database);
-    if (layout == QLatin1String("read-only database"))
-        QFile::setPermissions(database, QFileDevice::ReadOwner);
-    if (layout == QLatin1String("read-only"))
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    // Modes protect nothing from the superuser, the immutable attribute does.
+    const QString readOnly = layout == QLatin1String("read-only database") ? database
+                             : layout == QLatin1String("read-only")        ? folder
+                                                                           : QString();
+    if (!readOnly.isEmpty() && ::geteuid() == 0 && !kvdtest::setImmutable(readOnly, true))
+        QSKIP("this file system cannot make a file immutable");
+    if (!readOnly.isEmpty() && ::geteuid() != 0)
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 
-    QCOMPARE(programFolderProblem(folder), problem);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString found = programFolderProblem(folder);
+    if (!readOnly.isEmpty()) {
+        kvdtest::setImmutable(readOnly, false);
+        QFile::setPermissions(readOnly,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QCOMPARE(found, problem);
 }
 
 void TestProgramFolderLookup::deploymentProblems_data()
