@@ -4,11 +4,15 @@
 #   bin/kvd, bin/kvd-cli                               the program and its command-line tool
 #   share/applications/kvd.desktop                      the desktop entry
 #   share/icons/hicolor/scalable/apps/kvd.svg           its icon
+#   share/metainfo/org.norvane.kvd.metainfo.xml          its AppStream description
+#   share/man/man1/kvd.1.gz, kvd-cli.1.gz                 the manual pages, made from --help
 #   share/kvd/demo/program, share/kvd/demo/data          the demonstration deployment (component "demo")
 #   share/kvd/content                                   the sources it is built from (component "demo")
-# kvd takes its program folder from KVD_PROGRAM_DIR (else the folder of the executable, which an installed
-# program never uses: /usr/bin holds no deployment). A deployment is written to while the program runs, so
-# the installed demonstration is a read-only original that users copy before they use it.
+# An installed kvd finds no program folder beside itself (/usr/bin holds no deployment): at its first start it
+# offers to copy the installed demonstration into the user's data folder, or to open a deployment folder, and
+# remembers the choice in the user's configuration folder. A deployment is written to while the program runs,
+# so the installed demonstration is a read-only original. The packages have no maintainer scripts: removing
+# them removes only their own files, never a user's program or data folder.
 include(GNUInstallDirs)
 
 install(TARGETS kvd kvd-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
@@ -16,6 +20,37 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/kvd.desktop DESTINATION ${CMAKE_INSTALL_
         COMPONENT program)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/kvd.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         COMPONENT program)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.norvane.kvd.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        COMPONENT program)
+
+# The manual pages are made from the programs' own --help and --version by help2man when they are installed,
+# so the help stays their one source.
+install(CODE "
+    find_program(help2man help2man)
+    if(NOT help2man)
+        message(FATAL_ERROR \"help2man is needed to make the manual pages: apt-get install help2man\")
+    endif()
+    set(man \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")
+    file(MAKE_DIRECTORY \"\${man}\")
+    foreach(page \"kvd|$<TARGET_FILE:kvd>|give the self-report risk questionnaire and print its reports\"
+                 \"kvd-cli|$<TARGET_FILE:kvd-cli>|program folders, reports and exports of kvd from the command line\")
+        string(REPLACE \"|\" \";\" page \"\${page}\")
+        list(GET page 0 name)
+        list(GET page 1 program)
+        list(GET page 2 summary)
+        execute_process(
+            COMMAND \${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                    \${help2man} --no-info --section=1 --name=\${summary} --output=\${man}/\${name}.1 \${program}
+            RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR \"The manual page of \${name} could not be made (\${status})\")
+        endif()
+        execute_process(COMMAND gzip -9nf \${man}/\${name}.1 RESULT_VARIABLE status)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR \"The manual page of \${name} could not be compressed (\${status})\")
+        endif()
+    endforeach()
+    " COMPONENT program)
 
 # The demonstration deployment is built when it is installed, by the kvd-cli just built, as
 # scripts/make-demo.sh builds it (with the answer sheets to scan). Without narration the test runs silently;
@@ -58,12 +93,12 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_SHLIBDEPS ON)
 # What the libraries do not say: the database driver, the report font, the sound back end.
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_DEPENDS "libqt6sql6-sqlite, fonts-liberation2, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "Registers inmates, gives them a 161-statement self-report questionnaire, scores ten scales and prints a
-confidential report. Point KVD_PROGRAM_DIR at a deployment (see the kvd-demo package).")
+confidential report. At its first start it sets up the demonstration (package kvd-demo) or opens a deployment folder.")
 
 set(CPACK_DEBIAN_DEMO_PACKAGE_NAME kvd-demo)
 set(CPACK_DEBIAN_DEMO_PACKAGE_ARCHITECTURE all)
 set(CPACK_COMPONENT_DEMO_DEPENDS program)
-set(CPACK_DEBIAN_DEMO_DESCRIPTION "The demonstration deployment of kvd. Demonstration content written for trying the program: not a validated instrument. Copy /usr/share/kvd/demo
-and set KVD_PROGRAM_DIR to the copy's program folder.")
+set(CPACK_DEBIAN_DEMO_DESCRIPTION "The demonstration deployment of kvd. Demonstration content written for trying the program: not a validated instrument. At the first start of kvd,
+choose Set Up the Demonstration to copy it into your own folder.")
 
 include(CPack)

@@ -13,7 +13,7 @@ BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools
 RUN_PACKAGES="fonts-liberation2 gstreamer1.0-plugins-good libsane1 espeak-ng"
 TEST_PACKAGES="xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick poppler-utils sox
     pulseaudio pulseaudio-utils cups cups-client sane-utils clang-format
-    dpkg-dev desktop-file-utils clang-14 libfuzzer-14-dev"
+    dpkg-dev desktop-file-utils appstream help2man clang-14 libfuzzer-14-dev"
 
 install_packages() {
     local wanted missing=()
