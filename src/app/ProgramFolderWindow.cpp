@@ -27,9 +27,9 @@ struct ChoiceEntry
 
 constexpr ChoiceEntry ChoiceEntries[] = {
     {"Set Up the Demonstration",
-     "Copy the demonstration deployment (invented content, for trying the program) into your own folder."},
+     "Copy the demonstration (invented content, for trying the program) into your own folder."},
     {"Open a Deployment Folder...",
-     "Choose the program folder of a deployment: KVD32B.MDB, the scoring data and the report texts."},
+     "Choose the folder of a deployment: KVD32B.MDB, scoring data and report texts."},
     {"Exit", "Quit the program."},
 };
 
@@ -78,7 +78,7 @@ ProgramFolderWindow::ProgramFolderWindow(const ProgramFolderSetup& setup, Folder
     layout->addLayout(row);
     layout->addStretch();
     layout->addWidget(m_msgPanel);
-    setMinimumSize(520, 360);
+    setMinimumSize(640, 360);
 }
 
 void ProgramFolderWindow::showEvent(QShowEvent* event)
