@@ -26,30 +26,14 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/org.norvane.kvd.metainfo.xml DESTINATION
 # The manual pages are made from the programs' own --help and --version by help2man when they are installed,
 # so the help stays their one source.
 install(CODE "
-    find_program(help2man help2man)
-    if(NOT help2man)
-        message(FATAL_ERROR \"help2man is needed to make the manual pages: apt-get install help2man\")
+    execute_process(
+        COMMAND ${CMAKE_CURRENT_LIST_DIR}/make-man-pages.sh
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\"
+                $<TARGET_FILE:kvd> $<TARGET_FILE:kvd-cli>
+        RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR \"The manual pages could not be made (\${status})\")
     endif()
-    set(man \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")
-    file(MAKE_DIRECTORY \"\${man}\")
-    foreach(page \"kvd|$<TARGET_FILE:kvd>|give the self-report risk questionnaire and print its reports\"
-                 \"kvd-cli|$<TARGET_FILE:kvd-cli>|program folders, reports and exports of kvd from the command line\")
-        string(REPLACE \"|\" \";\" page \"\${page}\")
-        list(GET page 0 name)
-        list(GET page 1 program)
-        list(GET page 2 summary)
-        execute_process(
-            COMMAND \${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-                    \${help2man} --no-info --section=1 --name=\${summary} --output=\${man}/\${name}.1 \${program}
-            RESULT_VARIABLE status)
-        if(NOT status EQUAL 0)
-            message(FATAL_ERROR \"The manual page of \${name} could not be made (\${status})\")
-        endif()
-        execute_process(COMMAND gzip -9nf \${man}/\${name}.1 RESULT_VARIABLE status)
-        if(NOT status EQUAL 0)
-            message(FATAL_ERROR \"The manual page of \${name} could not be compressed (\${status})\")
-        endif()
-    endforeach()
     " COMPONENT program)
 
 # The demonstration deployment is built when it is installed, by the kvd-cli just built, as

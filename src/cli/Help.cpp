@@ -26,7 +26,8 @@ const Command Commands[] = {
      "text sources in DIR, and fills the data folder D with DIR's sample clients when it holds no clients "
      "yet.",
      {{"--content DIR", "The folder of text sources (questions, scoring tables, report texts, clients)."},
-      {"--program-dir P", "The program folder to build; it must not exist yet."},
+      {"--program-dir P",
+       "The program folder to build, or to build again (its kvd.ini keeps its other options)."},
       {"--data-dir D", "The data folder (data disk) to fill with the sample clients."},
       {"--no-narration", "Make no spoken narration clips (faster; the test then runs silently)."}},
      buildDeploymentCommand},

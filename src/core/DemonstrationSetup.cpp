@@ -135,8 +135,13 @@ DemonstrationCopy copyDemonstration(const QString& source, const QString& target
     if (!QFileInfo(data).exists() && !QFileInfo(data).isSymLink() &&
         !copyFolder(QDir(source).filePath(QStringLiteral("data")), data, &copy.problem))
         return copy;
-    if (!copyFolder(QDir(source).filePath(QStringLiteral("program")), program, &copy.problem))
-        return copy;
+    if (!copyFolder(QDir(source).filePath(QStringLiteral("program")), program, &copy.problem)) {
+        // Another start of the program, set up at the same moment, may have put its copy there first.
+        if (!QFileInfo(program).isDir() || !programFolderProblem(program).isEmpty())
+            return copy;
+        copy.problem.clear();
+        copy.existing = true;
+    }
     copy.programFolder = program;
     return copy;
 }

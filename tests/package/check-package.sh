@@ -87,6 +87,8 @@ for page in kvd kvd-cli; do
     zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q '^\.TH "\?'"${page^^}" || fail "no manual page for $page"
 done
 zcat "$root/usr/share/man/man1/kvd.1.gz" | grep -q 'program\\-dir' || fail "the manual page of kvd lacks --program-dir"
+zcat "$root/usr/share/man/man1/kvd-cli.1.gz" | grep -q '^  --record N$' ||
+    fail "the manual page of kvd-cli lacks the options of its commands"
 for binary in kvd kvd-cli; do
     readelf -d "$root/usr/bin/$binary" | grep -Eq 'R(UN)?PATH' && fail "$binary keeps a library search path"
 done
