@@ -130,8 +130,17 @@ for _ in $(seq 100); do
 done
 home="$work/home"
 mkdir -m 0700 "$home"
+# Run as root, the test plays the new user as the unprivileged user nobody, so file modes count as they do for
+# a real user; the unpacked packages and the home must then be reachable for it.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chown 65534:65534 "$home"
+    chmod 0755 "$work"
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
 new_user() {
-    env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$display" KVD_QUIT_AFTER_STARTUP=1 "$@"
+    "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$display" \
+        KVD_QUIT_AFTER_STARTUP=1 "$@"
 }
 press_enter_in() { # window title
     local window
@@ -149,6 +158,8 @@ wait "$first" || status=$?
 ready="main menu ready: $home/.local/share/kvd/program, 7 clients"
 grep -qxF "$ready" "$work/first.out" || fail "the first start: $(cat "$work/first.out")"
 grep -qF "$home/.local/share/kvd/program" "$home/.config/kvd/kvd.conf" || fail "the choice was not remembered"
+modes="$(stat -c %a "$home/.local/share/kvd/program" "$home/.local/share/kvd/data" "$home/.local/share/kvd/data/DATA401.KVD")"
+[ "$(echo $modes)" = "700 700 600" ] || fail "the copy of the demonstration is not private: $(echo $modes)"
 status=0
 new_user timeout 60 "$root/usr/bin/kvd" >"$work/second.out" 2>"$work/second.err" || status=$?
 [ "$status" -eq 0 ] || fail "the second start did not reach the main menu (status $status): $(cat "$work/second.err")"
