@@ -68,6 +68,14 @@ def paper(s):
     s.doc_shot("main-menu")
     before = s.client_file()
 
+    # Options, Change Program Folder...: the window of the first start; "Exit" keeps the folder in use.
+    s.keys("alt+o", "f")
+    s.window("^Norvane Program Folder$")
+    s.shot("program-folder")
+    s.doc_shot("program-folder")
+    s.keys("Down", "Down", "Return")
+    s.window("^Norvane$")
+
     s.keys("Return")  # "Add New Client" holds the focus
     s.window("^Entry Method$")
     s.shot("entry-method")
