@@ -36,13 +36,7 @@ namespace kvd {
 
 namespace {
 
-struct MenuEntry
-{
-    const char* caption;
-    const char* help;
-};
-
-constexpr MenuEntry MenuEntries[] = {
+constexpr MenuChoiceText MenuEntries[] = {
     {"Edit Current Client", "Edit client's information."},
     {"Add New Client", "Enter a new client. Test client on computer or enter data from answer sheet."},
     {"Supervisor Options", "Print client report, verify data entry or delete client names."},
@@ -113,12 +107,7 @@ void MainWindow::buildContents()
     m_menu = new MenuChoices(this, m_msgPanel, LastChoice);
     m_menuFrame = new QFrame(central);
     m_menuFrame->setObjectName(QStringLiteral("frMainMenu"));
-    auto* menuLayout = new QVBoxLayout(m_menuFrame);
-    for (int i = 0; i <= LastChoice; ++i)
-        m_menu->addChoice(i, QString::fromLatin1(MenuEntries[i].caption),
-                          QString::fromLatin1(MenuEntries[i].help), m_menuFrame);
-    for (int i = 0; i <= LastChoice; ++i)
-        menuLayout->addWidget(m_menu->panel(i));
+    m_menu->addChoices(MenuEntries, m_menuFrame, new QVBoxLayout(m_menuFrame));
     connect(m_menu, &MenuChoices::chosen, this, &MainWindow::onMenuChoice);
     row->addStretch();
     row->addWidget(m_menuFrame);

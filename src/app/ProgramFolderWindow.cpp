@@ -6,7 +6,6 @@
 #include "ui/FolderPicker.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
-#include "ui/WindowHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,13 +18,7 @@ namespace kvd {
 
 namespace {
 
-struct ChoiceEntry
-{
-    const char* caption;
-    const char* help;
-};
-
-constexpr ChoiceEntry ChoiceEntries[] = {
+constexpr MenuChoiceText Choices[] = {
     {"Set Up the Demonstration",
      "Copy the demonstration (invented content, for trying the program) into your own folder."},
     {"Open a Deployment Folder...",
@@ -42,11 +35,10 @@ QString shown(const QString& path)
 
 ProgramFolderWindow::ProgramFolderWindow(const ProgramFolderSetup& setup, FolderPicker& picker,
                                          QWidget* parent)
-    : QDialog(parent), m_setup(setup), m_picker(picker)
+    : MenuDialog(QStringLiteral("frmProgramFolder"), QStringLiteral("%1 Program Folder").arg(ProgramTitle),
+                 Exit, parent),
+      m_setup(setup), m_picker(picker)
 {
-    setObjectName(QStringLiteral("frmProgramFolder"));
-    setWindowTitle(QStringLiteral("%1 Program Folder").arg(ProgramTitle));
-
     auto* intro = new QLabel(
         QStringLiteral("%1 keeps its question database, scoring data and report texts in a program folder. "
                        "Choose one to go on.")
@@ -56,17 +48,9 @@ ProgramFolderWindow::ProgramFolderWindow(const ProgramFolderSetup& setup, Folder
     intro->setWordWrap(true);
     intro->setTextFormat(Qt::PlainText);
 
-    m_msgPanel = createMsgPanel(this);
     auto* frame = new QGroupBox(QStringLiteral("Program Folder"), this);
     frame->setObjectName(QStringLiteral("fraProgramFolder"));
-    auto* buttons = new QVBoxLayout(frame);
-    m_menu = new MenuChoices(this, m_msgPanel, Exit);
-    for (int i = 0; i <= Exit; ++i) {
-        m_menu->addChoice(i, QString::fromLatin1(ChoiceEntries[i].caption),
-                          QString::fromLatin1(ChoiceEntries[i].help), frame);
-        buttons->addWidget(m_menu->panel(i));
-    }
-    connect(m_menu, &MenuChoices::chosen, this, &ProgramFolderWindow::onChoice);
+    menu()->addChoices(Choices, frame, new QVBoxLayout(frame));
 
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -77,22 +61,16 @@ ProgramFolderWindow::ProgramFolderWindow(const ProgramFolderSetup& setup, Folder
     layout->addStretch();
     layout->addLayout(row);
     layout->addStretch();
-    layout->addWidget(m_msgPanel);
+    layout->addWidget(helpLine());
     setMinimumSize(640, 360);
 }
 
-void ProgramFolderWindow::showEvent(QShowEvent* event)
+void ProgramFolderWindow::firstShow()
 {
-    QDialog::showEvent(event);
-    m_menu->reset();
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    CenterWindow(this);
-    m_menu->button(SetUpDemonstration)->setFocus(Qt::OtherFocusReason);
+    menu()->button(SetUpDemonstration)->setFocus(Qt::OtherFocusReason);
 }
 
-void ProgramFolderWindow::onChoice(int index)
+void ProgramFolderWindow::chosen(int index)
 {
     switch (index) {
     case SetUpDemonstration:

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QDialog>
-#include <QString>
+#include "ui/MenuDialog.h"
 
-class QLabel;
+#include <QString>
 
 namespace kvd {
 
 class FolderPicker;
-class HelpLine;
-class MenuChoices;
 
 // What the program folder window works with.
 struct ProgramFolderSetup
@@ -23,9 +20,9 @@ struct ProgramFolderSetup
 // "Program Folder": chooses the program folder when none can be used, at the first start or from Options.
 // Three menu buttons: "Set Up the Demonstration" copies the installed demonstration into the user's own
 // folder; "Open a Deployment Folder..." takes a folder from the folder dialog once it holds a whole
-// deployment; "Exit" (or closing the window) chooses nothing. Each refusal is told in a box and the window stays. The
-// window is accepted when a folder was chosen (chosenFolder()).
-class ProgramFolderWindow : public QDialog
+// deployment; "Exit" (or closing the window) chooses nothing. Each refusal is told in a box and the window
+// stays. The window is accepted when a folder was chosen (chosenFolder()).
+class ProgramFolderWindow : public MenuDialog
 {
     Q_OBJECT
 public:
@@ -36,20 +33,15 @@ public:
 
     QString chosenFolder() const { return m_chosen; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void onChoice(int index);
+    void chosen(int index) override;
+    void firstShow() override;
     void setUpDemonstration();
     void openDeploymentFolder();
 
     ProgramFolderSetup m_setup;
     FolderPicker& m_picker;
-    MenuChoices* m_menu = nullptr;
-    HelpLine* m_msgPanel = nullptr;
     QString m_chosen;
-    bool m_loaded = false;
 };
 
 } // namespace kvd

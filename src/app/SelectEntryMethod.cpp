@@ -26,24 +26,16 @@ namespace kvd {
 
 namespace {
 
-struct MethodEntry
-{
-    int index;
-    const char* caption;
-    const char* help;
-};
-
-constexpr MethodEntry MethodEntries[] = {
-    {SelectEntryMethodWindow::AdministerTest, "Administer Test to Client",
+// In the order of SelectEntryMethodWindow::Choice.
+constexpr MenuChoiceText MethodEntries[] = {
+    {"Administer Test to Client",
      "Onscreen Presentation. Enter client information then present the test on the computer."},
-    {SelectEntryMethodWindow::EnterFromAnswerSheet, "Enter Test Data from Answer Sheet",
+    {"Enter Test Data from Answer Sheet",
      "Paper-Pencil Presentation. Manually enter test information from completed answer sheet."},
-    {SelectEntryMethodWindow::ScanAnswerSheet, "Scan Answer Sheet",
-     "Optical Scanner Presentation. Scan completed answer sheet."},
-    {SelectEntryMethodWindow::ReviewScannedSheets, "Review Scanned Answer Sheets",
+    {"Scan Answer Sheet", "Optical Scanner Presentation. Scan completed answer sheet."},
+    {"Review Scanned Answer Sheets",
      "Scanned Data Review. Check the scanned clients not yet reviewed and store them."},
-    {SelectEntryMethodWindow::CancelNewClient, "Cancel New Client Entry",
-     "Cancel. Do not enter a new client. Return to Main Menu."},
+    {"Cancel New Client Entry", "Cancel. Do not enter a new client. Return to Main Menu."},
 };
 
 // The names of the clients still waiting in ClientTable for their review; none when the table cannot be read
@@ -84,11 +76,10 @@ QString waitingClientsText(const QStringList& names)
 SelectEntryMethodWindow::SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration,
                                                  const QDate& today, ScannerChecks* scanner,
                                                  PrinterDevice* printer, QWidget* parent)
-    : QDialog(parent), m_state(state), m_narration(narration), m_scanner(scanner), m_printer(printer),
-      m_today(today)
+    : MenuDialog(QStringLiteral("frmSelectEntryMethod"), QStringLiteral("Entry Method"), CancelNewClient,
+                 parent),
+      m_state(state), m_narration(narration), m_scanner(scanner), m_printer(printer), m_today(today)
 {
-    setObjectName(QStringLiteral("frmSelectEntryMethod"));
-    setWindowTitle(QStringLiteral("Entry Method"));
     buildUi();
 }
 
@@ -98,21 +89,13 @@ void SelectEntryMethodWindow::buildUi()
     m_lblClientName->setObjectName(QStringLiteral("lblClientName"));
     m_lblClientName->setTextFormat(Qt::PlainText);
     m_lblClientName->setAlignment(Qt::AlignCenter);
-    m_msgPanel = createMsgPanel(this);
 
     m_fraSelectMethod = new QGroupBox(QStringLiteral("Select Client Data Entry Method"), this);
     m_fraSelectMethod->setObjectName(QStringLiteral("fraSelectMethod"));
-    auto* methods = new QVBoxLayout(m_fraSelectMethod);
-    m_menu = new MenuChoices(this, m_msgPanel, CancelNewClient);
-    for (const MethodEntry& entry : MethodEntries) {
-        m_menu->addChoice(entry.index, QString::fromLatin1(entry.caption), QString::fromLatin1(entry.help),
-                          m_fraSelectMethod);
-        methods->addWidget(m_menu->panel(entry.index));
-    }
-    connect(m_menu, &MenuChoices::chosen, this, &SelectEntryMethodWindow::onChoice);
+    menu()->addChoices(MethodEntries, m_fraSelectMethod, new QVBoxLayout(m_fraSelectMethod));
 
     // Scanning is offered once the scanner source has been found available (see showEvent).
-    m_menu->button(ScanAnswerSheet)->setEnabled(false);
+    menu()->button(ScanAnswerSheet)->setEnabled(false);
 
     m_frBlank = new QFrame(this);
     m_frBlank->setObjectName(QStringLiteral("frBlank"));
@@ -129,20 +112,13 @@ void SelectEntryMethodWindow::buildUi()
     layout->addStretch();
     layout->addLayout(row);
     layout->addStretch();
-    layout->addWidget(m_msgPanel);
+    layout->addWidget(helpLine());
     setMinimumSize(560, 420);
 }
 
-void SelectEntryMethodWindow::showEvent(QShowEvent* event)
+void SelectEntryMethodWindow::firstShow()
 {
-    QDialog::showEvent(event);
-    m_menu->reset();
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    if (!(windowState() & Qt::WindowMaximized))
-        CenterWindow(this);
-    m_menu->button(AdministerTest)->setFocus(Qt::OtherFocusReason);
+    menu()->button(AdministerTest)->setFocus(Qt::OtherFocusReason);
     // Looking for a scanner may take seconds (network scanners are asked too): the window stays usable.
     if (m_scanner)
         m_scanner->checkLater(
@@ -152,7 +128,7 @@ void SelectEntryMethodWindow::showEvent(QShowEvent* event)
 // No scanner (or no image folder) just leaves scanning disabled; any other failure is reported as well.
 void SelectEntryMethodWindow::onScannerChecked(const std::optional<ScanError>& unavailable)
 {
-    m_menu->button(ScanAnswerSheet)->setEnabled(!unavailable);
+    menu()->button(ScanAnswerSheet)->setEnabled(!unavailable);
     if (unavailable && unavailable->number != int(ScanStatus::Invalid))
         MessageBox::show(this, QStringLiteral("Program Error"),
                          m_scanner->source().description() + u'\n' + QString::number(unavailable->number) +
@@ -161,9 +137,9 @@ void SelectEntryMethodWindow::onScannerChecked(const std::optional<ScanError>& u
     Q_EMIT scannerChecked(!unavailable);
 }
 
-void SelectEntryMethodWindow::onChoice(int index)
+void SelectEntryMethodWindow::chosen(int index)
 {
-    const QPushButton* button = m_menu->button(index);
+    const QPushButton* button = menu()->button(index);
     if (!button || !button->isEnabled() || !button->isVisibleTo(this))
         return;
     switch (index) {
@@ -202,7 +178,7 @@ void SelectEntryMethodWindow::runOnScreenChain()
         return;
     // The test is over and the client stored: only the supervisor may take the program back from here.
     m_methodArea->setCurrentWidget(m_frBlank);
-    m_msgPanel->setText(QStringLiteral("Enter Secret Code to continue."));
+    helpLine()->setText(QStringLiteral("Enter Secret Code to continue."));
     while (!AskSecretCode(this)) {
     }
 }
@@ -256,7 +232,7 @@ bool SelectEntryMethodWindow::runTestPresentation()
     if (!test.prepare(this))
         return false;
     m_methodArea->setCurrentWidget(m_frBlank);
-    m_msgPanel->setText(QStringLiteral("Press Enter to continue."));
+    helpLine()->setText(QStringLiteral("Press Enter to continue."));
     MessageBox::show(this, QString(), QStringLiteral("Press the Enter key when ready to continue."),
                      MessageBox::NoIcon);
     return test.present(this);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/MenuDialog.h"
+
 #include <QDate>
-#include <QDialog>
 
 #include <optional>
 
@@ -12,8 +13,6 @@ class QStackedLayout;
 
 namespace kvd {
 
-class HelpLine;
-class MenuChoices;
 class NarrationPlayer;
 class PrinterDevice;
 class ScannerChecks;
@@ -24,7 +23,7 @@ struct ProgramState;
 // (on screen, keyed from a paper answer sheet, or scanned) and the window runs that chain of windows, then
 // closes. A chain that is left early (a window cancelled) stores nothing; the work slot of the new client is
 // dropped and reused by the next one.
-class SelectEntryMethodWindow : public QDialog
+class SelectEntryMethodWindow : public MenuDialog
 {
     Q_OBJECT
 public:
@@ -56,11 +55,10 @@ protected:
     enum class LaterStep { TestPresentation, ResponseGrid, ScanBatch };
     virtual bool runLaterStep(LaterStep step);
 
-    void showEvent(QShowEvent* event) override;
-
 private:
     void buildUi();
-    void onChoice(int index);
+    void chosen(int index) override;
+    void firstShow() override;
     void runOnScreenChain();
     void runPaperChain();
     // What becomes of the clients of an earlier batch still waiting for their review.
@@ -78,13 +76,10 @@ private:
     ScannerChecks* m_scanner;
     PrinterDevice* m_printer;
     QDate m_today;
-    MenuChoices* m_menu = nullptr;
     QGroupBox* m_fraSelectMethod = nullptr;
     QFrame* m_frBlank = nullptr;
     QStackedLayout* m_methodArea = nullptr;
     QLabel* m_lblClientName = nullptr;
-    HelpLine* m_msgPanel = nullptr;
-    bool m_loaded = false;
 };
 
 } // namespace kvd

@@ -2,7 +2,6 @@
 
 #include "presentation/QuestionBank.h"
 #include "ui/MenuChoices.h"
-#include "ui/WindowHelpers.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -20,26 +19,23 @@ QString presentHelp(const QString& language)
 } // namespace
 
 SelectLanguageDialog::SelectLanguageDialog(const Database& questions, QWidget* parent)
-    : QDialog(parent), m_questions(questions)
+    : MenuDialog(QStringLiteral("frmSelectLanguage"), QStringLiteral("Select Presentation Language"),
+                 CancelPresentation, parent),
+      m_questions(questions)
 {
-    setObjectName(QStringLiteral("frmSelectLanguage"));
-    setWindowTitle(QStringLiteral("Select Presentation Language"));
-    m_msgPanel = createMsgPanel(this);
     m_frame = new QGroupBox(QStringLiteral("Select Language to Present"), this);
     m_frame->setObjectName(QStringLiteral("fraSelectMethod"));
     auto* buttons = new QVBoxLayout(m_frame);
-    m_menu = new MenuChoices(this, m_msgPanel, CancelPresentation);
     for (int i = FirstLanguage; i <= LastLanguage; ++i) {
         // Design captions; LanguageCount gives each found language its button.
-        m_menu->addChoice(i, QStringLiteral("English"), presentHelp(QStringLiteral("English")), m_frame);
-        buttons->addWidget(m_menu->panel(i));
-        m_menu->panel(i)->hide();
+        menu()->addChoice(i, QStringLiteral("English"), presentHelp(QStringLiteral("English")), m_frame);
+        buttons->addWidget(menu()->panel(i));
+        menu()->panel(i)->hide();
     }
-    m_menu->addChoice(CancelPresentation, QStringLiteral("Cancel Presentation"),
+    menu()->addChoice(CancelPresentation, QStringLiteral("Cancel Presentation"),
                       QStringLiteral("Cancel presentation"), m_frame);
-    buttons->addWidget(m_menu->panel(CancelPresentation));
-    connect(m_menu, &MenuChoices::chosen, this, &SelectLanguageDialog::onChoice);
-    m_language = m_menu->button(FirstLanguage)->text();
+    buttons->addWidget(menu()->panel(CancelPresentation));
+    m_language = menu()->button(FirstLanguage)->text();
 
     auto* row = new QHBoxLayout;
     row->addStretch();
@@ -49,7 +45,7 @@ SelectLanguageDialog::SelectLanguageDialog(const Database& questions, QWidget* p
     layout->addStretch();
     layout->addLayout(row);
     layout->addStretch(2); // the frame sits above the middle
-    layout->addWidget(m_msgPanel);
+    layout->addWidget(helpLine());
     setMinimumSize(520, 380);
 }
 
@@ -59,36 +55,29 @@ int SelectLanguageDialog::LanguageCount()
     for (const QString& language : presentationLanguages(m_questions)) {
         if (k > LastLanguage)
             break;
-        QPushButton* button = m_menu->button(k);
+        QPushButton* button = menu()->button(k);
         button->setText(language);
-        m_menu->setHelpText(k, presentHelp(language));
-        m_menu->panel(k)->show();
+        menu()->setHelpText(k, presentHelp(language));
+        menu()->panel(k)->show();
         ++k;
     }
-    m_language = m_menu->button(FirstLanguage)->text();
+    m_language = menu()->button(FirstLanguage)->text();
     return k;
 }
 
-void SelectLanguageDialog::showEvent(QShowEvent* event)
+void SelectLanguageDialog::firstShow()
 {
-    QDialog::showEvent(event);
-    m_menu->reset();
-    if (m_activated)
-        return;
-    m_activated = true;
-    if (!(windowState() & Qt::WindowMaximized))
-        CenterWindow(this);
-    m_menu->button(FirstLanguage)->setFocus(Qt::OtherFocusReason);
+    menu()->button(FirstLanguage)->setFocus(Qt::OtherFocusReason);
 }
 
-void SelectLanguageDialog::onChoice(int index)
+void SelectLanguageDialog::chosen(int index)
 {
     if (index == CancelPresentation) {
         reject();
         return;
     }
-    QPushButton* button = m_menu->button(index);
-    if (!button || !m_menu->panel(index)->isVisibleTo(this))
+    QPushButton* button = menu()->button(index);
+    if (!button || !menu()->panel(index)->isVisibleTo(this))
         return;
     m_language = button->text();
     accept();

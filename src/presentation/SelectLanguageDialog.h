@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/MenuDialog.h"
+
 #include <QString>
 
 class QGroupBox;
@@ -8,14 +9,12 @@ class QGroupBox;
 namespace kvd {
 
 class Database;
-class HelpLine;
-class MenuChoices;
 
 // frmSelectLanguage: the supervisor picks the language of the on-screen test when the question database holds
 // more than one. Each language table found fills one of the language buttons 0 to 2, in the database's order;
 // button 3 is "Cancel Presentation". exec() is Accepted after a language button, Rejected after "Cancel
 // Presentation" (or closing the window).
-class SelectLanguageDialog : public QDialog
+class SelectLanguageDialog : public MenuDialog
 {
     Q_OBJECT
 public:
@@ -28,18 +27,13 @@ public:
     // The caption of the chosen language button; before a choice, that of button 0.
     QString language() const { return m_language; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void onChoice(int index);
+    void chosen(int index) override;
+    void firstShow() override;
 
     const Database& m_questions;
-    MenuChoices* m_menu = nullptr;
-    HelpLine* m_msgPanel = nullptr;
     QGroupBox* m_frame = nullptr;
     QString m_language;
-    bool m_activated = false;
 };
 
 } // namespace kvd

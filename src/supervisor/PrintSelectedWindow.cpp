@@ -19,13 +19,7 @@ namespace kvd {
 
 namespace {
 
-struct ChoiceEntry
-{
-    const char* caption;
-    const char* help;
-};
-
-constexpr ChoiceEntry ChoiceEntries[] = {
+constexpr MenuChoiceText ChoiceEntries[] = {
     {"Print Selected", "Print selected client reports"},
     {"Select All", "Select all client reports for printing"},
     {"Return to Main Menu", "Cancel selections and printing."},
@@ -63,16 +57,15 @@ QString PrintSelectedWindow::instructions()
 }
 
 PrintSelectedWindow::PrintSelectedWindow(const ReportSetup& setup, QWidget* parent)
-    : QDialog(parent), m_setup(setup)
+    : MenuDialog(QStringLiteral("frmPrintSelected"), QStringLiteral("Print Selected Reports"),
+                 ReturnToMainMenu, parent),
+      m_setup(setup)
 {
-    setObjectName(QStringLiteral("frmPrintSelected"));
-    setWindowTitle(QStringLiteral("Print Selected Reports"));
     buildUi();
 }
 
 void PrintSelectedWindow::buildUi()
 {
-    m_msgPanel = createMsgPanel(this);
     auto* fraAll = new QFrame(this);
     fraAll->setObjectName(QStringLiteral("fraAll"));
 
@@ -105,14 +98,8 @@ void PrintSelectedWindow::buildUi()
     setFrameHighlighted(m_fraClient, false);
     connect(m_nameDisplay, &QListWidget::currentRowChanged, this, &PrintSelectedWindow::updatePrintButton);
 
-    m_menu = new MenuChoices(this, m_msgPanel, ReturnToMainMenu);
     auto* buttons = new QHBoxLayout;
-    for (int i = PrintSelected; i <= ReturnToMainMenu; ++i) {
-        m_menu->addChoice(i, QString::fromLatin1(ChoiceEntries[i].caption),
-                          QString::fromLatin1(ChoiceEntries[i].help), fraAll);
-        buttons->addWidget(m_menu->panel(i));
-    }
-    connect(m_menu, &MenuChoices::chosen, this, &PrintSelectedWindow::onChoice);
+    menu()->addChoices(ChoiceEntries, fraAll, buttons);
 
     auto* row = new QHBoxLayout;
     row->addWidget(m_instructions);
@@ -123,21 +110,14 @@ void PrintSelectedWindow::buildUi()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fraAll, 1);
-    layout->addWidget(m_msgPanel);
-    setTabOrder(m_nameDisplay, m_menu->button(PrintSelected));
-    setTabOrder(m_menu->button(PrintSelected), m_menu->button(SelectAll));
-    setTabOrder(m_menu->button(SelectAll), m_menu->button(ReturnToMainMenu));
+    layout->addWidget(helpLine());
+    setTabOrder(m_nameDisplay, menu()->button(PrintSelected));
+    setTabOrder(menu()->button(PrintSelected), menu()->button(SelectAll));
+    setTabOrder(menu()->button(SelectAll), menu()->button(ReturnToMainMenu));
 }
 
-void PrintSelectedWindow::showEvent(QShowEvent* event)
+void PrintSelectedWindow::firstShow()
 {
-    QDialog::showEvent(event);
-    m_menu->reset();
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    if (!(windowState() & Qt::WindowMaximized))
-        CenterWindow(this);
     fillList();
     m_nameDisplay->setFocus(Qt::OtherFocusReason);
 }
@@ -158,7 +138,7 @@ void PrintSelectedWindow::fillList()
 void PrintSelectedWindow::updatePrintButton()
 {
     const QListWidgetItem* current = m_nameDisplay->currentItem();
-    m_menu->button(PrintSelected)->setEnabled(current && !current->text().isEmpty());
+    menu()->button(PrintSelected)->setEnabled(current && !current->text().isEmpty());
 }
 
 bool PrintSelectedWindow::eventFilter(QObject* watched, QEvent* event)
@@ -167,16 +147,16 @@ bool PrintSelectedWindow::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::FocusIn:
             if (m_setup.store.RecordCount < 1) {
-                m_menu->button(ReturnToMainMenu)->setFocus(Qt::TabFocusReason);
+                menu()->button(ReturnToMainMenu)->setFocus(Qt::TabFocusReason);
                 return true;
             }
             setFrameHighlighted(m_fraClient, true);
-            m_msgPanel->setText(QStringLiteral("Use up or down arrow keys or mouse to select client."));
+            helpLine()->setText(QStringLiteral("Use up or down arrow keys or mouse to select client."));
             updatePrintButton();
             break;
         case QEvent::FocusOut:
             setFrameHighlighted(m_fraClient, false);
-            m_msgPanel->clear();
+            helpLine()->clear();
             break;
         default:
             break;
@@ -185,7 +165,7 @@ bool PrintSelectedWindow::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void PrintSelectedWindow::onChoice(int index)
+void PrintSelectedWindow::chosen(int index)
 {
     switch (index) {
     case PrintSelected:
@@ -205,7 +185,7 @@ void PrintSelectedWindow::onChoice(int index)
 // The selected clients by their place in the list (entry j is record j + 1), first to last.
 void PrintSelectedWindow::printSelected()
 {
-    if (!m_menu->button(PrintSelected)->isEnabled())
+    if (!menu()->button(PrintSelected)->isEnabled())
         return;
     QList<int> records;
     for (int j = 0; j < m_nameDisplay->count(); ++j) {

@@ -2,7 +2,7 @@
 
 #include "supervisor/ReportRun.h"
 
-#include <QDialog>
+#include "ui/MenuDialog.h"
 
 class QGroupBox;
 class QListWidget;
@@ -10,15 +10,12 @@ class QPlainTextEdit;
 
 namespace kvd {
 
-class HelpLine;
-class MenuChoices;
-
 // "Print Selected Reports": the supervisor selects clients in a list (any number, by clicking or with the
 // arrow keys and Space) and prints their reports in list order, one job each, through PrintClientReports.
 // The list comes up with the second client as its current entry (the first when there is only one) and
 // nothing selected. "Print Selected" needs a current entry; with nothing selected it says so and the
 // window stays. "Select All" selects every client; "Return to Main Menu" closes the window unprinted.
-class PrintSelectedWindow : public QDialog
+class PrintSelectedWindow : public MenuDialog
 {
     Q_OBJECT
 public:
@@ -30,23 +27,20 @@ public:
     static QString instructions();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
     void fillList();
     void updatePrintButton();
-    void onChoice(int index);
+    void chosen(int index) override;
+    void firstShow() override;
     void printSelected();
 
     ReportSetup m_setup;
-    MenuChoices* m_menu = nullptr;
     QPlainTextEdit* m_instructions = nullptr;
     QGroupBox* m_fraClient = nullptr;
     QListWidget* m_nameDisplay = nullptr;
-    HelpLine* m_msgPanel = nullptr;
-    bool m_loaded = false;
 };
 
 } // namespace kvd

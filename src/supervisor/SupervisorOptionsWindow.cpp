@@ -31,13 +31,7 @@ namespace kvd {
 
 namespace {
 
-struct ChoiceEntry
-{
-    const char* caption;
-    const char* help;
-};
-
-constexpr ChoiceEntry ChoiceEntries[] = {
+constexpr MenuChoiceText ChoiceEntries[] = {
     {"Execute Selection", "Perform the selected operation."},
     {"Go to Main Menu", "Close the Utilities window returning to the Main Menu."},
 };
@@ -80,11 +74,10 @@ QLabel* commentLabel(const QString& text, QWidget* parent)
 SupervisorOptionsWindow::SupervisorOptionsWindow(ClientStore& store, const NamePlaces& places,
                                                  const SupervisorDevices& devices,
                                                  VerifyDataAction verifyData, QWidget* parent)
-    : QDialog(parent), m_store(store), m_namePlaces(places), m_devices(devices),
-      m_verifyData(std::move(verifyData))
+    : MenuDialog(QStringLiteral("frmSupervisorOptions"), QStringLiteral("Supervisor Options"), GoToMainMenu,
+                 parent),
+      m_store(store), m_namePlaces(places), m_devices(devices), m_verifyData(std::move(verifyData))
 {
-    setObjectName(QStringLiteral("frmSupervisorOptions"));
-    setWindowTitle(QStringLiteral("Supervisor Options"));
     // A client must be current for the report and the verification; the first one is when none is.
     if (m_store.RecordCount > 0 && (m_store.CurrentRecord < 1 || m_store.CurrentRecord > m_store.RecordCount))
         m_store.CurrentRecord = 1;
@@ -94,8 +87,6 @@ SupervisorOptionsWindow::SupervisorOptionsWindow(ClientStore& store, const NameP
 
 void SupervisorOptionsWindow::buildUi()
 {
-    m_msgPanel = createMsgPanel(this);
-
     auto* frCurrentClient = new QGroupBox(QStringLiteral("Current Client"), this);
     frCurrentClient->setObjectName(QStringLiteral("frCurrentClient"));
     m_lblNameDisplay = new QLabel(frCurrentClient);
@@ -106,7 +97,6 @@ void SupervisorOptionsWindow::buildUi()
 
     auto* frControls = new QFrame(this);
     frControls->setObjectName(QStringLiteral("frControls"));
-    m_menu = new MenuChoices(this, m_msgPanel, GoToMainMenu);
 
     m_tabPanel = new QFrame(frControls);
     m_tabPanel->setObjectName(QStringLiteral("sspMenuChoice_%1").arg(TabPanel));
@@ -126,12 +116,7 @@ void SupervisorOptionsWindow::buildUi()
     setTabPanelLit(false);
 
     auto* buttons = new QHBoxLayout;
-    for (int i = ExecuteSelection; i <= GoToMainMenu; ++i) {
-        m_menu->addChoice(i, QString::fromLatin1(ChoiceEntries[i].caption),
-                          QString::fromLatin1(ChoiceEntries[i].help), frControls);
-        buttons->addWidget(m_menu->panel(i));
-    }
-    connect(m_menu, &MenuChoices::chosen, this, &SupervisorOptionsWindow::onChoice);
+    menu()->addChoices(ChoiceEntries, frControls, buttons);
 
     auto* controls = new QVBoxLayout(frControls);
     controls->addWidget(m_tabPanel);
@@ -140,7 +125,7 @@ void SupervisorOptionsWindow::buildUi()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frCurrentClient);
     layout->addWidget(frControls, 1);
-    layout->addWidget(m_msgPanel);
+    layout->addWidget(helpLine());
     setMinimumSize(620, 460);
 
     setTabOrder(m_tabs->tabBar(), m_printOption[0]);
@@ -149,8 +134,8 @@ void SupervisorOptionsWindow::buildUi()
     setTabOrder(m_printOption[2], m_chkPrintSummaryPage);
     setTabOrder(m_chkPrintSummaryPage, m_cmdExportScores);
     setTabOrder(m_cmdExportScores, m_chkDeleteIDNumber);
-    setTabOrder(m_chkDeleteIDNumber, m_menu->button(ExecuteSelection));
-    setTabOrder(m_menu->button(ExecuteSelection), m_menu->button(GoToMainMenu));
+    setTabOrder(m_chkDeleteIDNumber, menu()->button(ExecuteSelection));
+    setTabOrder(menu()->button(ExecuteSelection), menu()->button(GoToMainMenu));
 }
 
 QWidget* SupervisorOptionsWindow::buildReportsTab()
@@ -235,17 +220,14 @@ void SupervisorOptionsWindow::setPrintSummary(bool on)
     m_printSummary = on;
 }
 
-void SupervisorOptionsWindow::showEvent(QShowEvent* event)
+void SupervisorOptionsWindow::everyShow()
 {
-    QDialog::showEvent(event);
-    m_menu->reset();
     setTabPanelLit(m_tabs->tabBar()->hasFocus());
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    if (!(windowState() & Qt::WindowMaximized))
-        CenterWindow(this);
-    m_menu->button(ExecuteSelection)->setFocus(Qt::OtherFocusReason);
+}
+
+void SupervisorOptionsWindow::firstShow()
+{
+    menu()->button(ExecuteSelection)->setFocus(Qt::OtherFocusReason);
 }
 
 bool SupervisorOptionsWindow::eventFilter(QObject* watched, QEvent* event)
@@ -293,7 +275,7 @@ void SupervisorOptionsWindow::onTabChanged(int index)
     }
 }
 
-void SupervisorOptionsWindow::onChoice(int index)
+void SupervisorOptionsWindow::chosen(int index)
 {
     if (index == ExecuteSelection) {
         executeSelection();

@@ -2,7 +2,8 @@
 
 #include "supervisor/NameTraces.h"
 
-#include <QDialog>
+#include "ui/MenuDialog.h"
+
 #include <QString>
 
 #include <functional>
@@ -41,7 +42,7 @@ using VerifyDataAction = std::function<void(QWidget* parent)>;
 // - Verify Data: the verification action for the current client.
 // - Delete Names: DelNames, with the inmate numbers when "Also delete ID Number" is ticked.
 // With no client on the data disk each tab only says so, under its own title.
-class SupervisorOptionsWindow : public QDialog
+class SupervisorOptionsWindow : public MenuDialog
 {
     Q_OBJECT
     Q_PROPERTY(bool PrintSummary READ printSummary WRITE setPrintSummary)
@@ -62,7 +63,6 @@ public:
     void setPrintSummary(bool on);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -71,7 +71,9 @@ private:
     QWidget* buildVerifyTab();
     QWidget* buildDeleteTab();
     void onTabChanged(int index);
-    void onChoice(int index);
+    void chosen(int index) override;
+    void firstShow() override;
+    void everyShow() override;
     void executeSelection();
     void runReports();
     void exportScores();
@@ -86,7 +88,6 @@ private:
     bool m_printSummary = false;
     int m_lastTab = ReportsTab;
     int m_lastPrintOption = CurrentClientReport;
-    MenuChoices* m_menu = nullptr;
     QFrame* m_tabPanel = nullptr;
     QTabWidget* m_tabs = nullptr;
     QRadioButton* m_printOption[3] = {};
@@ -94,8 +95,6 @@ private:
     QPushButton* m_cmdExportScores = nullptr;
     QCheckBox* m_chkDeleteIDNumber = nullptr;
     QLabel* m_lblNameDisplay = nullptr;
-    HelpLine* m_msgPanel = nullptr;
-    bool m_loaded = false;
 };
 
 } // namespace kvd

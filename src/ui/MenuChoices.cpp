@@ -2,6 +2,7 @@
 
 #include "ui/WindowHelpers.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -67,6 +68,17 @@ MenuChoices::MenuChoices(QWidget* window, HelpLine* msgPanel, int lastIndex)
     buttons_.resize(lastIndex_ + 1, nullptr);
     panels_.resize(lastIndex_ + 1, nullptr);
     helpTexts_.resize(lastIndex_ + 1);
+}
+
+void MenuChoices::addChoices(std::span<const MenuChoiceText> texts, QWidget* parent, QBoxLayout* layout,
+                             int firstIndex)
+{
+    int index = firstIndex;
+    for (const MenuChoiceText& text : texts) {
+        addChoice(index, QString::fromLatin1(text.caption), QString::fromLatin1(text.help), parent);
+        layout->addWidget(panel(index));
+        ++index;
+    }
 }
 
 QPushButton* MenuChoices::addChoice(int index, const QString& caption, const QString& helpText,

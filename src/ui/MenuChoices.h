@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <span>
+
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -17,6 +20,13 @@ namespace kvd {
 
 // The help line at the bottom of a window.
 HelpLine* createMsgPanel(QWidget* parent);
+
+// A menu button's caption and the help line it shows, as a window's table of choices holds them.
+struct MenuChoiceText
+{
+    const char* caption;
+    const char* help;
+};
 
 // The array of large command buttons of a window. Button i ("cmdMenuChoice_<i>") sits inside its coloured
 // panel ("sspMenuChoice_<i>"), which lights up while the button has the focus; the help line then shows the
@@ -32,6 +42,11 @@ public:
 
     // Creates panel and button i as children of parent; the caller puts panel(i) into its layout.
     QPushButton* addChoice(int index, const QString& caption, const QString& helpText, QWidget* parent);
+
+    // Adds one button per entry of texts, index firstIndex onwards in table order, as children of parent, and
+    // their panels to layout.
+    void addChoices(std::span<const MenuChoiceText> texts, QWidget* parent, QBoxLayout* layout,
+                    int firstIndex = 0);
 
     // A new help text for button index (a button whose caption is filled in later).
     void setHelpText(int index, const QString& helpText);
