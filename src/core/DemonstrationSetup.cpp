@@ -122,6 +122,10 @@ DemonstrationCopy copyDemonstration(const QString& source, const QString& target
         }
         return copy;
     }
+    if (target.isEmpty()) {
+        copy.problem = QStringLiteral("No data folder is known for this user (HOME is not set).");
+        return copy;
+    }
     if (findDemonstration({source}).isEmpty()) {
         copy.problem = QStringLiteral("The demonstration in %1 is not whole: it holds no program/%2.")
                            .arg(shown(source), QuestionDatabaseName);

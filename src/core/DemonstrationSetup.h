@@ -13,7 +13,8 @@ QStringList demonstrationSources(const QString& executableFolder);
 // The first of sources whose program folder holds KVD32B.MDB; empty when none does.
 QString findDemonstration(const QStringList& sources);
 
-// The folder the demonstration is copied into for this user (program/ and data/ inside it).
+// The folder the demonstration is copied into for this user (program/ and data/ inside it); empty when the
+// user has no data folder (no home folder).
 QString demonstrationTarget();
 
 struct DemonstrationCopy

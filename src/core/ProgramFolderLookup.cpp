@@ -108,8 +108,10 @@ QString deploymentFolderProblem(const QString& folder)
 
 QString rememberedFolderFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("kvd.conf"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (folder.isEmpty()) // no home folder: nothing is remembered, rather than a file in the working folder
+        return {};
+    return QDir(folder).filePath(QStringLiteral("kvd.conf"));
 }
 
 QString readRememberedFolder(const QString& file)
@@ -122,6 +124,10 @@ QString readRememberedFolder(const QString& file)
 
 bool rememberFolder(const QString& file, const QString& folder, QString* error)
 {
+    if (file.isEmpty()) {
+        *error = QStringLiteral("no configuration folder is known for this user (HOME is not set)");
+        return false;
+    }
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
         *error = QStringLiteral("the folder %1 cannot be made").arg(shown(QFileInfo(file).absolutePath()));
         return false;

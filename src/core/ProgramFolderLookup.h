@@ -50,7 +50,8 @@ QString deploymentFolderProblem(const QString& folder);
 // The scoring data and report texts a deployment keeps in its program folder.
 const QStringList& deploymentTextFiles();
 
-// The file, in the user's configuration folder, that remembers the chosen program folder.
+// The file, in the user's configuration folder, that remembers the chosen program folder; empty when the user
+// has no configuration folder (no home folder).
 QString rememberedFolderFile();
 // The folder remembered in that file; empty when none is (or the file cannot be read).
 QString readRememberedFolder(const QString& file);

@@ -245,6 +245,10 @@ void TestProgramFolderLookup::rememberingFailsWithAReason()
     QVERIFY(
         !rememberFolder(dir.filePath(QStringLiteral("config/kvd/kvd.conf")), QStringLiteral("/srv"), &error));
     QVERIFY2(error.contains(QStringLiteral("config")), qPrintable(error));
+    // Without a home folder nothing is remembered, and nothing is written in the working folder.
+    QVERIFY(!rememberFolder(QString(), QStringLiteral("/srv"), &error));
+    QVERIFY2(error.contains(QStringLiteral("HOME")), qPrintable(error));
+    QCOMPARE(readRememberedFolder(QString()), QString());
 }
 
 void TestProgramFolderLookup::demonstrationIsCopiedForThisUserOnly()
@@ -315,6 +319,9 @@ void TestProgramFolderLookup::unusableEarlierCopyIsRefusedByName()
                  copy.problem.contains(QStringLiteral("it holds no KVD32B.MDB")),
              qPrintable(copy.problem));
     QCOMPARE(readFile(target + QStringLiteral("/program/notes.txt")), QByteArray("mine"));
+
+    // Without a home folder there is nowhere to copy to.
+    QVERIFY(copyDemonstration(source, QString()).problem.contains(QStringLiteral("HOME")));
 
     // A demonstration that is not whole is not copied at all.
     QTemporaryDir other;
