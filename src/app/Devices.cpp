@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "core/KvdSettings.h"
-#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "presentation/QtNarrationPlayer.h"
 #include "print/SystemPrinter.h"
@@ -12,14 +11,17 @@
 #include "ui/NumLock.h"
 #include "ui/SaveFilePicker.h"
 
+#include <QDir>
+
 namespace kvd {
 
-SystemDevices::SystemDevices()
+SystemDevices::SystemDevices(const QString& programFolder)
     : m_numLock(createNumLockKey()), m_clock(createSystemClock()), m_printer(createSystemPrinterDevice()),
       m_folderPicker(createFolderPicker()), m_saveFilePicker(createSaveFilePicker()),
       m_narration(std::make_unique<QtNarrationPlayer>()),
-      m_scanner(createScannerSource(KvdSettings(programFile(QString(SettingsFileName))).scannerDevice(),
-                                    programFolder())),
+      m_scanner(createScannerSource(
+          KvdSettings(QDir(programFolder).filePath(QString(SettingsFileName))).scannerDevice(),
+          programFolder)),
       m_scannerChecks(std::make_unique<ScannerChecks>(*m_scanner))
 {
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 
 namespace kvd {
@@ -29,11 +31,12 @@ struct Devices
     ScannerChecks& scanner; // the source of answer sheets, with the checks of its availability
 };
 
-// The real devices of the computer the program runs on.
+// The real devices of the computer the program runs on; the scanner source is the one kvd.ini of the program
+// folder names.
 class SystemDevices
 {
 public:
-    SystemDevices();
+    explicit SystemDevices(const QString& programFolder);
     ~SystemDevices();
     SystemDevices(const SystemDevices&) = delete;
     SystemDevices& operator=(const SystemDevices&) = delete;

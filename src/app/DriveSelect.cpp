@@ -63,7 +63,8 @@ DriveSelect::Outcome DriveSelect::run(bool firstTime)
 DriveSelect::Attempt DriveSelect::tryFolder(const QString& candidate)
 {
     for (;;) {
-        const StorageError error = m_state.store.LoadClients(resolveDataFolder(candidate));
+        const StorageError error =
+            m_state.store.LoadClients(resolveDataFolder(candidate, m_state.programFolder));
         if (error.ok()) {
             warnAboutDamagedClientFile();
             m_state.FilePath = candidate;

@@ -47,8 +47,8 @@ constexpr int LastChoice = 3;
 } // namespace
 
 MainWindow::MainWindow(ProgramState& state, const Devices& devices, AboutTiming splashTiming, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_settings(programFile(SettingsFileName)), m_devices(devices),
-      m_splashTiming(splashTiming)
+    : QMainWindow(parent), m_state(state), m_settings(programFileOf(state, SettingsFileName)),
+      m_devices(devices), m_splashTiming(splashTiming)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle);
@@ -165,7 +165,7 @@ bool MainWindow::openDatabases()
     for (Opening opening : {Opening{m_state.questionDb, QuestionDatabaseName},
                             Opening{m_state.scannedDb, ScannedClientDatabaseName}}) {
         for (;;) {
-            const DbError error = opening.database.open(programFile(opening.fileName));
+            const DbError error = opening.database.open(programFileOf(m_state, opening.fileName));
             if (error.ok())
                 break;
             if (!offerRetry(nullptr, StartupFailure::from(error)))
@@ -189,7 +189,8 @@ void MainWindow::runSplashAndLoad()
 void MainWindow::loadClientsBehindSplash()
 {
     for (;;) {
-        const StorageError error = m_state.store.LoadClients(resolveDataFolder(m_state.FilePath));
+        const StorageError error =
+            m_state.store.LoadClients(resolveDataFolder(m_state.FilePath, m_state.programFolder));
         if (error.ok())
             break;
         if (!offerRetry(m_splash.get(), StartupFailure::from(error))) {
@@ -401,7 +402,7 @@ void MainWindow::runSupervisorWorkflow()
             VerifyForm verify(m_state.store, parent);
             verify.exec();
         };
-        const NamePlaces places{programFolder(), &m_state.scannedDb,
+        const NamePlaces places{m_state.programFolder, &m_state.scannedDb,
                                 m_devices.scanner.source().sheetsReadFolder()};
         SupervisorOptionsWindow window(m_state.store, places,
                                        SupervisorDevices{m_devices.printer, m_devices.saveFilePicker},

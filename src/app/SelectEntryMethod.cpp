@@ -202,7 +202,7 @@ bool SelectEntryMethodWindow::runScanChain()
     }
     if (!ClearScannedClients(this, m_state.scannedDb))
         return true;
-    ScanSettingsWindow settings(m_state.scanSettings, programFile(QString(ScanSettingsFileName)),
+    ScanSettingsWindow settings(m_state.scanSettings, programFileOf(m_state, ScanSettingsFileName),
                                 ScanSettingsWindow::batchMaximumFor(m_state.store.RecordCount), this);
     settings.exec();
     if (!settings.cancelled())
@@ -228,7 +228,8 @@ SelectEntryMethodWindow::WaitingClients SelectEntryMethodWindow::askAboutWaiting
 // The language, then, once the client is at the keyboard, the test; true when the answers were stored.
 bool SelectEntryMethodWindow::runTestPresentation()
 {
-    OnScreenTest test({m_state.store, m_state.questionDb, programFolder(), m_state.SndPath, m_narration});
+    OnScreenTest test(
+        {m_state.store, m_state.questionDb, m_state.programFolder, m_state.SndPath, m_narration});
     if (!test.prepare(this))
         return false;
     m_methodArea->setCurrentWidget(m_frBlank);
@@ -257,8 +258,8 @@ bool SelectEntryMethodWindow::scanAndReview()
 {
     if (!m_scanner)
         return false;
-    const ScanBatchSetup setup{m_scanner->source(), m_state.scannedDb,    m_state.questionDb,
-                               programFolder(),     m_state.scanSettings, m_today};
+    const ScanBatchSetup setup{m_scanner->source(),   m_state.scannedDb,    m_state.questionDb,
+                               m_state.programFolder, m_state.scanSettings, m_today};
     if (kvd::runScanBatch(this, setup) != ScanBatchOutcome::Finished)
         return false;
     runScanReview();
@@ -269,10 +270,10 @@ void SelectEntryMethodWindow::runScanReview()
 {
     const auto printSlots = [this](const QList<int>& slots) {
         if (m_printer)
-            PrintClientReports(this, ReportSetup{m_state.store, programFolder(), *m_printer}, slots);
+            PrintClientReports(this, ReportSetup{m_state.store, m_state.programFolder, *m_printer}, slots);
     };
     ReviewScannedClients(this, ScanReviewSetup{m_state.store, m_state.scannedDb, m_state.questionDb,
-                                               programFolder(), m_today, printSlots});
+                                               m_state.programFolder, m_today, printSlots});
 }
 
 } // namespace kvd

@@ -30,15 +30,16 @@ int main(int argc, char* argv[])
     const std::optional<QString> folder = kvd::settleProgramFolder(folders, *picker);
     if (!folder)
         return 0;
-    kvd::useProgramFolder(*folder);
+    kvd::useProgramFolder(*folder); // for the about text and the secret code, which still look it up
 
-    kvd::LocalInstanceGuard guard(kvd::programFolder());
+    kvd::LocalInstanceGuard guard(*folder);
     if (!kvd::claimProgramFolder(guard))
         return 0;
-    kvd::removeStaleGeneratedFiles(kvd::programFolder());
+    kvd::removeStaleGeneratedFiles(*folder);
 
     kvd::ProgramState state;
-    const kvd::SystemDevices devices;
+    state.programFolder = *folder;
+    const kvd::SystemDevices devices(*folder);
     kvd::MainWindow window(state, devices.devices());
     QObject::connect(&guard, &kvd::InstanceGuard::showRequested, &window, [&window] {
         window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -48,7 +49,7 @@ int main(int argc, char* argv[])
     });
     // Another program folder: the program starts again on it, as a new run.
     QObject::connect(&window, &kvd::MainWindow::programFolderChangeRequested, &window, [&] {
-        const QString chosen = kvd::changeProgramFolder(&window, folders, *picker, kvd::programFolder());
+        const QString chosen = kvd::changeProgramFolder(&window, folders, *picker, state.programFolder);
         if (chosen.isEmpty())
             return;
         if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
@@ -72,7 +73,7 @@ int main(int argc, char* argv[])
                          if (quitAfterStartUp) {
                              if (ready)
                                  std::printf("main menu ready: %s, %d clients\n",
-                                             qPrintable(QDir::toNativeSeparators(kvd::programFolder())),
+                                             qPrintable(QDir::toNativeSeparators(state.programFolder)),
                                              state.store.RecordCount);
                              QCoreApplication::exit(ready ? 0 : 1);
                          } else if (ready)

@@ -38,13 +38,18 @@ QString programFile(const QString& name)
 
 QString resolveDataFolder(const QString& filePath)
 {
+    return resolveDataFolder(filePath, programFolder());
+}
+
+QString resolveDataFolder(const QString& filePath, const QString& programFolder)
+{
     if (filePath.trimmed().isEmpty())
         return {};
     QString path = filePath;
     path.replace(u'\\', u'/');
     if (QDir::isAbsolutePath(path))
         return path;
-    return QDir::cleanPath(QDir(programFolder()).filePath(path));
+    return QDir::cleanPath(QDir(programFolder).filePath(path));
 }
 
 bool isWithinFolder(const QString& inner, const QString& outer)

@@ -19,6 +19,8 @@ QString programFile(const QString& name);
 // drive "a:") is taken inside the program folder. Absolute paths are kept. An empty text names no folder
 // (an empty result, which no client file is found in), not the program folder.
 QString resolveDataFolder(const QString& filePath);
+// The same for the given program folder.
+QString resolveDataFolder(const QString& filePath, const QString& programFolder);
 
 // True when the existing folder `inner` is `outer` or lies anywhere below it, links resolved on both sides.
 // False when either cannot be resolved (is missing) or is empty.

@@ -13,6 +13,7 @@ namespace kvd {
 // Only one may exist at a time, since the databases' connections are named.
 struct ProgramState
 {
+    QString programFolder; // the folder of kvd.ini and the databases, settled at start-up
     ClientStore store;
     QString FilePath; // data folder text as kvd.ini holds it
     QString SndPath;  // narration folder text
@@ -21,6 +22,12 @@ struct ProgramState
     Database questionDb{QStringLiteral("kvd-questions")};
     Database scannedDb{QStringLiteral("kvd-scanned-clients")};
 };
+
+// A file of the state's program folder.
+inline QString programFileOf(const ProgramState& state, QLatin1StringView name)
+{
+    return QString(state.programFolder).append(u'/').append(name);
+}
 
 inline constexpr QLatin1StringView QuestionDatabaseName{"KVD32B.MDB"};
 inline constexpr QLatin1StringView ScannedClientDatabaseName{"scndclnt.mdb"};

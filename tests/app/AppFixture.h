@@ -45,6 +45,7 @@ struct ProgramFixture
             qFatal("cannot create the test databases");
         writeIni(QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(dataDir()));
         qputenv("KVD_PROGRAM_DIR", programDir().toLocal8Bit());
+        state.programFolder = programDir();
     }
 
     QString programDir() const { return root.filePath(QStringLiteral("program")); }
