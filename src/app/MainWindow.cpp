@@ -146,6 +146,7 @@ void MainWindow::startUp()
     }
     m_state.FilePath = m_settings.GetINIFilePath();
     m_state.SndPath = m_settings.GetINISndPath();
+    m_state.secretCode = m_settings.secretCode();
     if (DriveSelect(this, m_settings, m_state, m_devices.folderPicker).run(true) ==
         DriveSelect::Outcome::EndProgram) {
         endStartUp(false);
@@ -406,7 +407,7 @@ void MainWindow::runSupervisorWorkflow()
                                 m_devices.scanner.source().sheetsReadFolder()};
         SupervisorOptionsWindow window(m_state.store, places,
                                        SupervisorDevices{m_devices.printer, m_devices.saveFilePicker},
-                                       verifyData, this);
+                                       m_state.secretCode, verifyData, this);
         window.exec();
     }
     returnFromWorkflow(SupervisorOptions);

@@ -179,7 +179,7 @@ void SelectEntryMethodWindow::runOnScreenChain()
     // The test is over and the client stored: only the supervisor may take the program back from here.
     m_methodArea->setCurrentWidget(m_frBlank);
     helpLine()->setText(QStringLiteral("Enter Secret Code to continue."));
-    while (!AskSecretCode(this)) {
+    while (!AskSecretCode(m_state.secretCode, this)) {
     }
 }
 

@@ -15,8 +15,9 @@ struct ProgramState
 {
     QString programFolder; // the folder of kvd.ini and the databases, settled at start-up
     ClientStore store;
-    QString FilePath; // data folder text as kvd.ini holds it
-    QString SndPath;  // narration folder text
+    QString FilePath;                         // data folder text as kvd.ini holds it
+    QString SndPath;                          // narration folder text
+    QString secretCode = QStringLiteral("K"); // the supervisor's code, as kvd.ini gives it (upper case)
     bool PrintDOS = true;
     ScanSettings scanSettings; // the batch scan settings last confirmed (kvdtest.ini)
     Database questionDb{QStringLiteral("kvd-questions")};

@@ -72,11 +72,12 @@ QLabel* commentLabel(const QString& text, QWidget* parent)
 } // namespace
 
 SupervisorOptionsWindow::SupervisorOptionsWindow(ClientStore& store, const NamePlaces& places,
-                                                 const SupervisorDevices& devices,
+                                                 const SupervisorDevices& devices, const QString& secretCode,
                                                  VerifyDataAction verifyData, QWidget* parent)
     : MenuDialog(QStringLiteral("frmSupervisorOptions"), QStringLiteral("Supervisor Options"), GoToMainMenu,
                  parent),
-      m_store(store), m_namePlaces(places), m_devices(devices), m_verifyData(std::move(verifyData))
+      m_store(store), m_namePlaces(places), m_devices(devices), m_secretCode(secretCode),
+      m_verifyData(std::move(verifyData))
 {
     // A client must be current for the report and the verification; the first one is when none is.
     if (m_store.RecordCount > 0 && (m_store.CurrentRecord < 1 || m_store.CurrentRecord > m_store.RecordCount))
@@ -315,7 +316,7 @@ void SupervisorOptionsWindow::executeSelection()
 
 void SupervisorOptionsWindow::runReports()
 {
-    if (databaseEmpty(QStringLiteral("Print Report")) || !AskSecretCode(this))
+    if (databaseEmpty(QStringLiteral("Print Report")) || !AskSecretCode(m_secretCode, this))
         return;
     const ReportSetup setup{m_store, m_namePlaces.programFolder, m_devices.printer, m_printSummary};
     switch (m_lastPrintOption) {
@@ -345,7 +346,7 @@ void SupervisorOptionsWindow::runReports()
 void SupervisorOptionsWindow::exportScores()
 {
     const QString title = QStringLiteral("Export Scores");
-    if (databaseEmpty(title) || !AskSecretCode(this))
+    if (databaseEmpty(title) || !AskSecretCode(m_secretCode, this))
         return;
     QString start = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (start.isEmpty() || !QFileInfo(start).isDir())

@@ -54,9 +54,10 @@ public:
     static constexpr int TabPanel = 2;
 
     // The devices and the staging database must outlive the window. places.programFolder is the program
-    // folder the reports are written in.
+    // folder the reports are written in; secretCode is the code the reports and the export ask for.
     SupervisorOptionsWindow(ClientStore& store, const NamePlaces& places, const SupervisorDevices& devices,
-                            VerifyDataAction verifyData, QWidget* parent = nullptr);
+                            const QString& secretCode, VerifyDataAction verifyData,
+                            QWidget* parent = nullptr);
 
     // The state of the summary check box: add the one-page summary to the reports printed from here.
     bool printSummary() const { return m_printSummary; }
@@ -84,6 +85,7 @@ private:
     ClientStore& m_store;
     NamePlaces m_namePlaces; // the program folder among them
     SupervisorDevices m_devices;
+    QString m_secretCode;
     VerifyDataAction m_verifyData;
     bool m_printSummary = false;
     int m_lastTab = ReportsTab;

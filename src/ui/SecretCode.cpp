@@ -1,8 +1,5 @@
 #include "ui/SecretCode.h"
 
-#include "core/KvdSettings.h"
-#include "core/ProgramFolder.h"
-#include "core/ProgramState.h"
 #include "ui/InputBox.h"
 #include "ui/MessageBox.h"
 
@@ -28,9 +25,8 @@ bool promptOnce(QWidget* parent, QString& entry)
 
 } // namespace
 
-bool AskSecretCode(QWidget* parent)
+bool AskSecretCode(const QString& secretCode, QWidget* parent)
 {
-    const QString secretCode = KvdSettings(programFile(SettingsFileName)).secretCode();
     for (;;) {
         QString entry;
         if (!promptOnce(parent, entry))

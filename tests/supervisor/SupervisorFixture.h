@@ -61,13 +61,14 @@ struct SupervisorFixture
         const QDir golden(QFINDTESTDATA("../reports/golden/program"));
         for (const QString& name : golden.entryList(QDir::Files))
             writeFile(programFile(name), readFile(golden.filePath(name)));
-        // The secret code is read from kvd.ini of the program folder: none here, so it is "K".
         qputenv("KVD_PROGRAM_DIR", QFile::encodeName(programDir()));
         kvd::MessageBox::setTestMode(true);
         kvd::MessageBox::resetTestState();
     }
 
     QString programDir() const { return root.filePath(QStringLiteral("program")); }
+    // The code the program reads from kvd.ini at start-up: the fixture writes no kvd.ini, so it is "K".
+    QString secretCode() const { return QStringLiteral("K"); }
     QString dataDir() const { return root.filePath(QStringLiteral("data")); }
     QString programFile(const QString& name) const { return programDir() + u'/' + name; }
     QString reportFile() const { return programFile(QStringLiteral("REPORT.PRN")); }

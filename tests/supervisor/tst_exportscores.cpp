@@ -52,7 +52,7 @@ private Q_SLOTS:
         if (folder != Cancel)
             f.saveFiles.answers = {csv};
 
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), {});
+        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script.then([](QWidget* modal) {
             QTest::keyClick(exportButton(modal), Qt::Key_Space);
@@ -98,7 +98,7 @@ private Q_SLOTS:
     {
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{}));
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), {});
+        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script.then([](QWidget* modal) {
             QTest::keyClick(exportButton(modal), Qt::Key_Space);

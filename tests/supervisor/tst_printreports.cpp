@@ -51,7 +51,7 @@ private Q_SLOTS:
         f.store.CurrentRecord = 2;
         const QByteArray before = f.clientFileContent();
 
-        kvd::SupervisorOptionsWindow window(f.store, f.places(), f.devices(), {});
+        kvd::SupervisorOptionsWindow window(f.store, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script
             .then([](QWidget* options) {

@@ -58,7 +58,7 @@ private Q_SLOTS:
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able"), QStringLiteral("Bob Baker")}));
         f.store.CurrentRecord = 2;
-        SupervisorOptionsWindow window(f.store, f.places(), f.devices(), {});
+        SupervisorOptionsWindow window(f.store, f.places(), f.devices(), f.secretCode(), {});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
     {
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able")}));
-        SupervisorOptionsWindow window(f.store, f.places(), f.devices(), {});
+        SupervisorOptionsWindow window(f.store, f.places(), f.devices(), f.secretCode(), {});
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -176,7 +176,8 @@ private Q_SLOTS:
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{}));
         int verifications = 0;
-        SupervisorOptionsWindow window(f.store, f.places(), f.devices(), [&](QWidget*) { ++verifications; });
+        SupervisorOptionsWindow window(f.store, f.places(), f.devices(), f.secretCode(),
+                                       [&](QWidget*) { ++verifications; });
         ModalScript script;
         script.then([tab](QWidget* options) {
             tabs(options)->setCurrentIndex(tab);
@@ -219,7 +220,7 @@ private Q_SLOTS:
         QFETCH(QString, window);
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able"), QStringLiteral("Bob Baker")}));
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), {});
+        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script.then([option](QWidget* modal) {
             printOption(modal, option)->click();
@@ -261,7 +262,7 @@ private Q_SLOTS:
         QFETCH(bool, summary);
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able")}));
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), {});
+        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script
             .then([summary](QWidget* modal) {
@@ -287,10 +288,11 @@ private Q_SLOTS:
         f.store.CurrentRecord = 2;
         QList<QWidget*> parents;
         QList<int> current;
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), [&](QWidget* parent) {
-            parents.append(parent);
-            current.append(f.store.CurrentRecord);
-        });
+        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(),
+                                        [&](QWidget* parent) {
+                                            parents.append(parent);
+                                            current.append(f.store.CurrentRecord);
+                                        });
         ModalScript script;
         script.then([](QWidget* modal) {
             QTest::keyClick(tabs(modal)->tabBar(), Qt::Key_V, Qt::AltModifier);
@@ -320,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able"), QStringLiteral("Bob Baker")}));
         const QByteArray before = f.clientFileContent();
         MessageBox::presetAnswers({confirm ? MessageBox::Yes : MessageBox::No});
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), {});
+        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script.then([alsoNumbers](QWidget* modal) {
             tabs(modal)->setCurrentIndex(SupervisorOptionsWindow::DeleteNamesTab);
@@ -351,7 +353,7 @@ private Q_SLOTS:
     {
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able")}));
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(),
+        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(),
                                         [](QWidget*) { QFAIL("verified"); });
         ModalScript script;
         script.then([](QWidget* modal) { pressMenuButton(modal, SupervisorOptionsWindow::GoToMainMenu); });

@@ -1,5 +1,6 @@
 #include "ModalScript.h"
 #include "TestSupport.h"
+#include "core/KvdSettings.h"
 #include "ui/InputBox.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
@@ -25,11 +26,10 @@ struct ProgramFolder
 {
     QTemporaryDir root;
 
-    ProgramFolder() { qputenv("KVD_PROGRAM_DIR", QFile::encodeName(root.path())); }
-    void writeIni(const QString& text) const
-    {
-        kvdtest::writeFile(root.filePath(QStringLiteral("kvd.ini")), text.toLatin1());
-    }
+    void writeIni(const QString& text) const { kvdtest::writeFile(iniPath(), text.toLatin1()); }
+    QString iniPath() const { return root.filePath(QStringLiteral("kvd.ini")); }
+    // The code as the program reads it from kvd.ini at start-up.
+    QString secretCode() const { return kvd::KvdSettings(iniPath()).secretCode(); }
 };
 
 QLineEdit* field(QWidget* box)
@@ -256,7 +256,7 @@ private Q_SLOTS:
                     typeAndConfirm(modal, entry);
             });
         }
-        QCOMPARE(kvd::AskSecretCode(nullptr), result);
+        QCOMPARE(kvd::AskSecretCode(m_fixture->secretCode(), nullptr), result);
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
@@ -287,7 +287,7 @@ private Q_SLOTS:
             shownText = field(modal)->displayText();
             typeAndConfirm(modal, QString());
         });
-        QVERIFY(kvd::AskSecretCode(nullptr));
+        QVERIFY(kvd::AskSecretCode(m_fixture->secretCode(), nullptr));
         QCOMPARE(title, QStringLiteral("Enter Secret Code"));
         QCOMPARE(help, QStringLiteral(
                            "Enter the secret code to continue.  For security, asterisks (*) will show as "
