@@ -1,11 +1,11 @@
 #include "AboutWindow.h"
 
 #include "app/Logo.h"
-#include "core/ProgramFolder.h"
 #include "records/Windows1252.h"
 #include "ui/WindowHelpers.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QFrame>
@@ -43,16 +43,17 @@ QLabel* makePanel(const QString& name, const QString& text)
 
 } // namespace
 
-AboutWindow::AboutWindow(QWidget* parent, AboutTiming timing) : QDialog(parent), m_timing(timing)
+AboutWindow::AboutWindow(QWidget* parent, AboutTiming timing, const QString& programFolder)
+    : QDialog(parent), m_timing(timing)
 {
-    buildUi();
+    buildUi(attributionLines(programFolder));
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(m_timing.revealStep);
     connect(m_timer, &QTimer::timeout, this, &AboutWindow::onTick);
 }
 
-void AboutWindow::buildUi()
+void AboutWindow::buildUi(const QStringList& lines)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About KVD"));
@@ -67,7 +68,6 @@ void AboutWindow::buildUi()
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(title);
     layout->addWidget(buildLogo(), 0, Qt::AlignHCenter);
-    const QStringList lines = attributionLines();
     for (int i = 0; i < int(lines.size()); ++i)
         layout->addWidget(makePanel(QStringLiteral("sspAttribution_%1").arg(i), lines.at(i)));
     layout->addWidget(buildOkPanel(), 0, Qt::AlignHCenter);
@@ -137,10 +137,10 @@ QStringList AboutWindow::demonstrationLines()
             QStringLiteral("No publisher contact: put the deployment's own lines in about.txt.")};
 }
 
-QStringList AboutWindow::attributionLines()
+QStringList AboutWindow::attributionLines(const QString& programFolder)
 {
-    QFile file(programFile(QStringLiteral("about.txt")));
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file(QDir(programFolder).filePath(QStringLiteral("about.txt")));
+    if (programFolder.isEmpty() || !file.open(QIODevice::ReadOnly))
         return demonstrationLines();
     QStringList lines = cp1252::decode(file.read(4096)).split(u'\n');
     for (QString& line : lines) {

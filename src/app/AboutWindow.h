@@ -35,7 +35,9 @@ public:
     static constexpr int CoverCount = 6;
     static constexpr int HoldSteps = 5;
 
-    explicit AboutWindow(QWidget* parent = nullptr, AboutTiming timing = {});
+    // programFolder holds the deployment's about.txt; without one the demonstration's lines are shown.
+    explicit AboutWindow(QWidget* parent = nullptr, AboutTiming timing = {},
+                         const QString& programFolder = {});
 
     bool isSplash() const { return m_splash; }
     void setSplash(bool splash);
@@ -48,7 +50,7 @@ public:
 
     // The three attribution lines: publisher and rights, telephone and fax, e-mail and web address. They come
     // from about.txt in the program folder (Windows-1252), otherwise from this demonstration deployment.
-    static QStringList attributionLines();
+    static QStringList attributionLines(const QString& programFolder);
     static QStringList demonstrationLines();
 
     void reject() override;
@@ -63,7 +65,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildUi();
+    void buildUi(const QStringList& attributionLines);
     QWidget* buildLogo();
     QFrame* buildOkPanel();
     void applyLoadState();

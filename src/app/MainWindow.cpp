@@ -180,7 +180,7 @@ bool MainWindow::openDatabases()
 // and start-up ends when it has closed.
 void MainWindow::runSplashAndLoad()
 {
-    m_splash = std::make_unique<AboutWindow>(nullptr, m_splashTiming);
+    m_splash = std::make_unique<AboutWindow>(nullptr, m_splashTiming, m_state.programFolder);
     m_splash->setSplash(true);
     connect(m_splash.get(), &AboutWindow::fadeFinished, this, &MainWindow::loadClientsBehindSplash,
             Qt::SingleShotConnection);
@@ -465,7 +465,7 @@ void MainWindow::keepNumLock()
 
 void MainWindow::showAbout()
 {
-    AboutWindow about(this);
+    AboutWindow about(this, {}, m_state.programFolder);
     about.setSplash(false);
     about.exec();
 }

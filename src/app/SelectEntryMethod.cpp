@@ -1,6 +1,5 @@
 #include "app/SelectEntryMethod.h"
 
-#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "entry/ClientEntryWorkflow.h"
 #include "paperentry/ResponseGridForm.h"

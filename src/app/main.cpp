@@ -4,7 +4,6 @@
 #include "app/ProgramFolderStart.h"
 #include "core/GeneratedFile.h"
 #include "core/InstanceGuard.h"
-#include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/ProgramTitle.h"
 #include "ui/FolderPicker.h"
@@ -30,7 +29,6 @@ int main(int argc, char* argv[])
     const std::optional<QString> folder = kvd::settleProgramFolder(folders, *picker);
     if (!folder)
         return 0;
-    kvd::useProgramFolder(*folder); // for the about text and the secret code, which still look it up
 
     kvd::LocalInstanceGuard guard(*folder);
     if (!kvd::claimProgramFolder(guard))

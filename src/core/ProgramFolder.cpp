@@ -1,45 +1,9 @@
 #include "ProgramFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace kvd {
-
-namespace {
-
-QString& settledFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
-QString programFolder()
-{
-    if (!settledFolder().isEmpty())
-        return settledFolder();
-    const QString folder = qEnvironmentVariable("KVD_PROGRAM_DIR");
-    if (!folder.isEmpty())
-        return folder;
-    return QCoreApplication::applicationDirPath();
-}
-
-void useProgramFolder(const QString& folder)
-{
-    settledFolder() = folder;
-}
-
-QString programFile(const QString& name)
-{
-    return QDir(programFolder()).filePath(name);
-}
-
-QString resolveDataFolder(const QString& filePath)
-{
-    return resolveDataFolder(filePath, programFolder());
-}
 
 QString resolveDataFolder(const QString& filePath, const QString& programFolder)
 {

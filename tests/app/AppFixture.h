@@ -44,7 +44,6 @@ struct ProgramFixture
             !kvd::createScannedClientDatabase(programFile("scndclnt.mdb")).ok())
             qFatal("cannot create the test databases");
         writeIni(QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(dataDir()));
-        qputenv("KVD_PROGRAM_DIR", programDir().toLocal8Bit());
         state.programFolder = programDir();
     }
 

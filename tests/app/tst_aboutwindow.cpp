@@ -50,7 +50,6 @@ private:
 void TestAboutWindow::initTestCase()
 {
     QVERIFY(m_programDir.isValid());
-    qputenv("KVD_PROGRAM_DIR", m_programDir.path().toLocal8Bit());
 }
 
 void TestAboutWindow::cleanup()
@@ -221,7 +220,7 @@ void TestAboutWindow::attributionComesFromAboutFile()
         m_programDir.filePath(QStringLiteral("about.txt")),
         "\xA9 2024 Example Press\r\nTel 555-0100 Fax 555-0101\r\ninfo@example.org \x96 example.org\r\n"
         "a fourth line is ignored\r\n");
-    AboutWindow window;
+    AboutWindow window(nullptr, {}, m_programDir.path());
     QCOMPARE(panelText(window, 0), QStringLiteral("\u00A9 2024 Example Press"));
     QCOMPARE(panelText(window, 1), QStringLiteral("Tel 555-0100 Fax 555-0101"));
     QCOMPARE(panelText(window, 2), QStringLiteral("info@example.org \u2013 example.org"));

@@ -356,7 +356,8 @@ private Q_SLOTS:
             QSKIP("KVD_TEST_BIN_DIR (set by ctest) names the folder of the kvd program");
         QProcess secondCopy;
         QSignalSpy finished(&secondCopy, &QProcess::finished);
-        secondCopy.start(binDir + QStringLiteral("/kvd"), {});
+        secondCopy.start(binDir + QStringLiteral("/kvd"),
+                         {QStringLiteral("--program-dir"), fixture.programDir()});
         QVERIFY(finished.wait(10000)); // this copy keeps answering meanwhile
 
         QCOMPARE(secondCopy.exitCode(), 0);

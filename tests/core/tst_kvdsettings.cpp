@@ -20,7 +20,6 @@ private:
 
 private Q_SLOTS:
     void init() { QFile::remove(iniPath()); }
-    void cleanup() { qunsetenv("KVD_PROGRAM_DIR"); }
 
     void defaultsWithoutFile();
     void pathReading_data();
@@ -32,7 +31,6 @@ private Q_SLOTS:
     void secretCode_data();
     void secretCode();
 
-    void programFolder();
     void resolveDataFolder_data();
     void resolveDataFolder();
 };
@@ -163,18 +161,6 @@ void TestKvdSettings::secretCode()
     QCOMPARE(KvdSettings(iniPath()).secretCode(), code);
 }
 
-void TestKvdSettings::programFolder()
-{
-    qputenv("KVD_PROGRAM_DIR", "/opt/kvd");
-    QCOMPARE(kvd::programFolder(), u"/opt/kvd"_s);
-    QCOMPARE(kvd::programFile(u"kvd.ini"_s), u"/opt/kvd/kvd.ini"_s);
-
-    qputenv("KVD_PROGRAM_DIR", "");
-    QCOMPARE(kvd::programFolder(), QCoreApplication::applicationDirPath());
-    qunsetenv("KVD_PROGRAM_DIR");
-    QCOMPARE(kvd::programFile(u"KVD32B.MDB"_s), QCoreApplication::applicationDirPath() + u"/KVD32B.MDB"_s);
-}
-
 void TestKvdSettings::resolveDataFolder_data()
 {
     QTest::addColumn<QString>("filePath");
@@ -194,8 +180,7 @@ void TestKvdSettings::resolveDataFolder()
     QFETCH(QString, filePath);
     QFETCH(QString, resolved);
 
-    qputenv("KVD_PROGRAM_DIR", "/opt/kvd");
-    QCOMPARE(kvd::resolveDataFolder(filePath), resolved);
+    QCOMPARE(kvd::resolveDataFolder(filePath, u"/opt/kvd"_s), resolved);
 }
 
 QTEST_GUILESS_MAIN(TestKvdSettings)

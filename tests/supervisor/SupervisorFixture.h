@@ -61,7 +61,6 @@ struct SupervisorFixture
         const QDir golden(QFINDTESTDATA("../reports/golden/program"));
         for (const QString& name : golden.entryList(QDir::Files))
             writeFile(programFile(name), readFile(golden.filePath(name)));
-        qputenv("KVD_PROGRAM_DIR", QFile::encodeName(programDir()));
         kvd::MessageBox::setTestMode(true);
         kvd::MessageBox::resetTestState();
     }
