@@ -138,9 +138,13 @@ if [ "$(id -u)" -eq 0 ]; then
     chmod 0755 "$work"
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
+# A sanitizer build keeps its checks, but not the leak check, whose suppressions file the user may not read;
+# the other tests check for leaks.
+sanitizer=()
+if [ -n "${ASAN_OPTIONS:-}" ]; then sanitizer+=("ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0"); fi
 new_user() {
     "${as_user[@]}" env -i HOME="$home" PATH=/usr/bin:/bin LANG=C.UTF-8 DISPLAY="$display" \
-        KVD_QUIT_AFTER_STARTUP=1 "$@"
+        KVD_QUIT_AFTER_STARTUP=1 "${sanitizer[@]}" "$@"
 }
 press_enter_in() { # window title
     local window
