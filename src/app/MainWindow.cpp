@@ -43,6 +43,8 @@ constexpr MenuChoiceText MenuEntries[] = {
     {"Exit Application", "Quit the program."},
 };
 constexpr int LastChoice = 3;
+// The role of a client list entry that holds the client's record number.
+constexpr int RecordNumberRole = Qt::UserRole;
 
 } // namespace
 
@@ -249,8 +251,10 @@ void MainWindow::RefreshNameDisplay()
     if (store.RecordCount <= 0 || !m_menuActive)
         return;
     m_nameDisplay->clear();
-    for (int i = 1; i <= store.RecordCount; ++i)
-        m_nameDisplay->addItem(clientListText(m_state.store, i));
+    for (int i = 1; i <= store.RecordCount; ++i) {
+        auto* item = new QListWidgetItem(clientListText(m_state.store, i), m_nameDisplay);
+        item->setData(RecordNumberRole, i);
+    }
 }
 
 void MainWindow::activationHandling()
@@ -328,10 +332,8 @@ void MainWindow::updateEditButton()
 void MainWindow::onClientSelected()
 {
     const auto selected = m_nameDisplay->selectedItems();
-    if (!selected.isEmpty()) {
-        const QString text = selected.first()->text();
-        m_state.store.CurrentRecord = text.left(text.indexOf(u'-')).toInt();
-    }
+    if (!selected.isEmpty())
+        m_state.store.CurrentRecord = selected.first()->data(RecordNumberRole).toInt();
     updateEditButton();
 }
 
