@@ -283,15 +283,6 @@ void ClientStore::CommitNewClient()
         ++RecordCount;
 }
 
-bool ClientStore::IsClientFileFull()
-{
-    if (RecordCount >= MaxClients)
-        return true;
-    if (RecordCount != 0)
-        CurrentRecord = RecordCount + 1;
-    return false;
-}
-
 QString clientListText(const ClientStore& store, int recordNumber)
 {
     return QString::number(recordNumber) + u'-' + store.slot(recordNumber).get(Field::Name);

@@ -62,8 +62,8 @@ public:
     // Counts the client just added in the work slot: RecordCount + 1. Ignored unless CurrentRecord is the
     // work slot RecordCount+1 and the file is not full.
     void CommitNewClient();
-    // True when RecordCount >= 50; otherwise, when RecordCount is not 0, CurrentRecord becomes RecordCount+1.
-    bool IsClientFileFull();
+    // True when RecordCount >= 50: no client can be added.
+    bool IsClientFileFull() const { return RecordCount >= MaxClients; }
 
     // CurrentRecord = RecordCount+1; clears that slot; Answers = 161 "0"; DeleteFlag "0"; timeseditted "0";
     // TodayDate = today as mm/dd/yyyy.

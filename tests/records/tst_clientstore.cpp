@@ -532,23 +532,21 @@ void TestClientStore::isClientFileFull_data()
 {
     QTest::addColumn<int>("recordCount");
     QTest::addColumn<bool>("full");
-    QTest::addColumn<int>("currentAfter");
-    QTest::newRow("empty") << 0 << false << 1; // CurrentRecord left as it was
-    QTest::newRow("1") << 1 << false << 2;
-    QTest::newRow("49") << 49 << false << 50;
-    QTest::newRow("50") << 50 << true << 1;
+    QTest::newRow("empty") << 0 << false;
+    QTest::newRow("1") << 1 << false;
+    QTest::newRow("49") << 49 << false;
+    QTest::newRow("50") << 50 << true;
 }
 
 void TestClientStore::isClientFileFull()
 {
     QFETCH(int, recordCount);
     QFETCH(bool, full);
-    QFETCH(int, currentAfter);
     ClientStore store;
     store.RecordCount = recordCount;
     store.CurrentRecord = 1;
     QCOMPARE(store.IsClientFileFull(), full);
-    QCOMPARE(store.CurrentRecord, currentAfter);
+    QCOMPARE(store.CurrentRecord, 1); // asking moves no cursor
 }
 
 void TestClientStore::commitOnlyCountsWorkSlot()
