@@ -62,11 +62,10 @@ void setBold(QWidget* widget, bool bold)
 
 ScanSettingsWindow::ScanSettingsWindow(ScanSettings& settings, QString iniPath, int batchMaximum,
                                        QWidget* parent)
-    : QDialog(parent), m_settings(settings), m_iniPath(std::move(iniPath)),
-      m_batchMaximum(std::max(batchMaximum, 0))
+    : MenuDialog(QStringLiteral("frmScanSettings"), QStringLiteral("Batch Scan Settings"), CancelInput,
+                 parent),
+      m_settings(settings), m_iniPath(std::move(iniPath)), m_batchMaximum(std::max(batchMaximum, 0))
 {
-    setObjectName(QStringLiteral("frmScanSettings"));
-    setWindowTitle(QStringLiteral("Batch Scan Settings"));
     buildUi();
 }
 
@@ -77,8 +76,6 @@ int ScanSettingsWindow::batchMaximumFor(int clientsOnDisk)
 
 void ScanSettingsWindow::buildUi()
 {
-    m_msgPanel = createMsgPanel(this);
-
     auto* sspInfo = new QFrame(this);
     sspInfo->setObjectName(QStringLiteral("sspInfo"));
     sspInfo->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -128,17 +125,15 @@ void ScanSettingsWindow::buildUi()
     m_chkPause = addCheck("chkPause", QStringLiteral("&Pause scanning between pages"),
                           QStringLiteral("Checked=pause before each scan page - Not checked=don't pause."));
 
-    m_menu = new MenuChoices(this, m_msgPanel, CancelInput);
-    m_menu->addChoice(
+    menu()->addChoice(
         InformationOk, QStringLiteral("Information &OK"),
         QStringLiteral("If information is correct press Enter or press Tab to change an entry."), this);
-    m_menu->addChoice(CancelInput, QStringLiteral("Cancel Input"),
+    menu()->addChoice(CancelInput, QStringLiteral("Cancel Input"),
                       QStringLiteral("Cancel information input and return to Main Menu."), this);
-    connect(m_menu, &MenuChoices::chosen, this, &ScanSettingsWindow::onChoice);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_menu->panel(InformationOk));
-    buttons->addWidget(m_menu->panel(CancelInput));
+    buttons->addWidget(menu()->panel(InformationOk));
+    buttons->addWidget(menu()->panel(CancelInput));
     auto* options = new QHBoxLayout;
     options->addWidget(m_frNames);
     options->addWidget(frSettings);
@@ -146,30 +141,23 @@ void ScanSettingsWindow::buildUi()
     layout->addWidget(sspInfo);
     layout->addLayout(options);
     layout->addLayout(buttons);
-    layout->addWidget(m_msgPanel);
+    layout->addWidget(helpLine());
 
     setTabOrder(m_txtNumberToScan, m_optNames[0]);
     setTabOrder(m_optNames[2], m_chkReview);
     setTabOrder(m_chkReview, m_chkPrint);
     setTabOrder(m_chkPrint, m_chkPause);
-    setTabOrder(m_chkPause, m_menu->button(InformationOk));
-    setTabOrder(m_menu->button(InformationOk), m_menu->button(CancelInput));
+    setTabOrder(m_chkPause, menu()->button(InformationOk));
+    setTabOrder(menu()->button(InformationOk), menu()->button(CancelInput));
 
     for (QWidget* control : std::initializer_list<QWidget*>{
              m_txtNumberToScan, m_optNames[0], m_optNames[1], m_optNames[2], m_chkReview, m_chkPrint,
-             m_chkPause, m_menu->button(InformationOk), m_menu->button(CancelInput)})
+             m_chkPause, menu()->button(InformationOk), menu()->button(CancelInput)})
         control->installEventFilter(this);
 }
 
-void ScanSettingsWindow::showEvent(QShowEvent* event)
+void ScanSettingsWindow::firstShow()
 {
-    QDialog::showEvent(event);
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    if (!(windowState() & Qt::WindowMaximized))
-        CenterWindow(this);
-    m_menu->reset();
     loadSettings();
 }
 
@@ -223,9 +211,9 @@ void ScanSettingsWindow::showFocus(QWidget* focused)
     if (qobject_cast<QCheckBox*>(focused))
         setBold(focused, true);
     if (focused == m_txtNumberToScan)
-        m_msgPanel->setText(NumberHelp);
+        helpLine()->setText(NumberHelp);
     else if (!qobject_cast<QPushButton*>(focused)) // the menu buttons show their own help
-        m_msgPanel->setText(focused->accessibleDescription());
+        helpLine()->setText(focused->accessibleDescription());
 }
 
 // The number of sheets must lie between 1 and the batch maximum. Enter and Tab take any numeric value in
@@ -250,7 +238,7 @@ void ScanSettingsWindow::refuseNumber()
     m_txtNumberToScan->setFocus(Qt::OtherFocusReason);
 }
 
-void ScanSettingsWindow::onChoice(int index)
+void ScanSettingsWindow::chosen(int index)
 {
     if (index == CancelInput) {
         reject();

@@ -2,7 +2,8 @@
 
 #include "core/ScanSettings.h"
 
-#include <QDialog>
+#include "ui/MenuDialog.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,14 +15,11 @@ class QRadioButton;
 
 namespace kvd {
 
-class HelpLine;
-class MenuChoices;
-
 // "Batch Scan Settings": before every scanning run the supervisor confirms how many sheets to scan, how the
 // clients' names are obtained and whether to review, print and pause. The window reads kvdtest.ini when it
 // is shown; "Information OK" stores the choices in settings and in the file, "Cancel Input" (or Escape)
 // leaves both as they were and sets cancelled().
-class ScanSettingsWindow : public QDialog
+class ScanSettingsWindow : public MenuDialog
 {
     Q_OBJECT
 public:
@@ -38,7 +36,6 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -46,14 +43,14 @@ private:
     void loadSettings();
     bool acceptNumber(bool atOk);
     void refuseNumber();
-    void onChoice(int index);
+    void chosen(int index) override;
+    void firstShow() override;
     void showFocus(QWidget* focused);
 
     ScanSettings& m_settings;
     QString m_iniPath;
     int m_batchMaximum;
     bool m_cancelled = false;
-    bool m_loaded = false;
 
     QLabel* m_lblInfo = nullptr;
     QLineEdit* m_txtNumberToScan = nullptr;
@@ -62,8 +59,6 @@ private:
     QCheckBox* m_chkReview = nullptr;
     QCheckBox* m_chkPrint = nullptr;
     QCheckBox* m_chkPause = nullptr;
-    MenuChoices* m_menu = nullptr;
-    HelpLine* m_msgPanel = nullptr;
 };
 
 } // namespace kvd
