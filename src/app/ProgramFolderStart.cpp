@@ -57,7 +57,7 @@ ProgramFolderContext systemProgramFolderContext(const QStringList& arguments)
     const QString executableFolder = QCoreApplication::applicationDirPath();
     context.places = {programDirOption(arguments), qEnvironmentVariable("KVD_PROGRAM_DIR"), executableFolder,
                       readRememberedFolder(context.rememberedFile)};
-    context.setup.demonstration = findDemonstration(demonstrationSources(executableFolder));
+    context.setup.demonstrationSources = demonstrationSources(executableFolder);
     context.setup.demonstrationTarget = demonstrationTarget();
     context.setup.startFolder = QDir::homePath();
     return context;

@@ -26,11 +26,6 @@ constexpr MenuChoiceText Choices[] = {
     {"Exit", "Quit the program."},
 };
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
 ProgramFolderWindow::ProgramFolderWindow(const ProgramFolderSetup& setup, FolderPicker& picker,
@@ -88,7 +83,9 @@ void ProgramFolderWindow::chosen(int index)
 void ProgramFolderWindow::setUpDemonstration()
 {
     const QString title = QStringLiteral("Demonstration");
-    if (m_setup.demonstration.isEmpty()) {
+    // Looked for now, not at start-up: the demonstration may have been installed since.
+    const QString demonstration = findDemonstration(m_setup.demonstrationSources);
+    if (demonstration.isEmpty()) {
         MessageBox::show(
             this, title,
             QStringLiteral("The demonstration is not installed. Install the package kvd-demo, or "
@@ -96,7 +93,7 @@ void ProgramFolderWindow::setUpDemonstration()
             MessageBox::Exclamation);
         return;
     }
-    const DemonstrationCopy copy = copyDemonstration(m_setup.demonstration, m_setup.demonstrationTarget);
+    const DemonstrationCopy copy = copyDemonstration(demonstration, m_setup.demonstrationTarget);
     if (copy.programFolder.isEmpty()) {
         MessageBox::show(this, title,
                          QStringLiteral("The demonstration cannot be set up.\n\n") + copy.problem,
@@ -107,7 +104,7 @@ void ProgramFolderWindow::setUpDemonstration()
                               ? QStringLiteral("The demonstration set up earlier in %1 is used again")
                               : QStringLiteral("The demonstration is set up in %1");
     MessageBox::show(this, title,
-                     where.arg(shown(copy.programFolder)) +
+                     where.arg(QDir::toNativeSeparators(copy.programFolder)) +
                          QStringLiteral(": its statements, scoring data, report texts and sample clients are "
                                         "invented for trying the program, not a validated instrument."),
                      MessageBox::Information);
@@ -128,7 +125,7 @@ void ProgramFolderWindow::openDeploymentFolder()
     if (!problem.isEmpty()) {
         MessageBox::show(this, QStringLiteral("Program Folder"),
                          QStringLiteral("The folder %1 cannot be used as a program folder: %2.")
-                             .arg(shown(folder), problem),
+                             .arg(QDir::toNativeSeparators(folder), problem),
                          MessageBox::Exclamation);
         return;
     }

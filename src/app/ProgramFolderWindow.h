@@ -3,6 +3,7 @@
 #include "ui/MenuDialog.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace kvd {
 
@@ -11,10 +12,10 @@ class FolderPicker;
 // What the program folder window works with.
 struct ProgramFolderSetup
 {
-    QString demonstration;       // the installed demonstration to copy; empty when none is installed
-    QString demonstrationTarget; // the user's folder the demonstration is copied into
-    QString startFolder;         // where the folder dialog starts
-    QString currentFolder;       // the program folder in use (its databases are held), or empty at start-up
+    QStringList demonstrationSources; // where an installed demonstration may be (demonstrationSources())
+    QString demonstrationTarget;      // the user's folder the demonstration is copied into
+    QString startFolder;              // where the folder dialog starts
+    QString currentFolder; // the program folder in use (its databases are held), or empty at start-up
 };
 
 // "Program Folder": chooses the program folder when none can be used, at the first start or from Options.

@@ -21,11 +21,6 @@ constexpr QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFil
 constexpr QFileDevice::Permissions OwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 // Copies the regular files and folders under from into the existing folder to.
 bool copyTree(const QString& from, const QString& to, QString* problem)
 {
@@ -38,7 +33,8 @@ bool copyTree(const QString& from, const QString& to, QString* problem)
             continue;
         if (entry.isDir()) {
             if (!QDir().mkdir(target)) {
-                *problem = QStringLiteral("The folder %1 cannot be made.").arg(shown(target));
+                *problem =
+                    QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(target));
                 return false;
             }
             if (!copyTree(entry.filePath(), target, problem))
@@ -47,7 +43,7 @@ bool copyTree(const QString& from, const QString& to, QString* problem)
             QFile source(entry.filePath());
             if (!source.copy(target)) {
                 *problem = QStringLiteral("%1 cannot be copied: %2.")
-                               .arg(shown(entry.filePath()), source.errorString());
+                               .arg(QDir::toNativeSeparators(entry.filePath()), source.errorString());
                 return false;
             }
             QFile::setPermissions(target, OwnerOnlyFile);
@@ -62,14 +58,15 @@ bool copyFolder(const QString& from, const QString& to, QString* problem)
     QString reason;
     const QString building = makeBuildingFolder(to, &reason);
     if (building.isEmpty()) {
-        *problem = QStringLiteral("The folder %1 cannot be made: %2.").arg(shown(to), reason);
+        *problem =
+            QStringLiteral("The folder %1 cannot be made: %2.").arg(QDir::toNativeSeparators(to), reason);
         return false;
     }
     if (copyTree(from, building, problem)) {
         if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(to).constData()) == 0)
             return true;
         *problem = QStringLiteral("The folder %1 cannot be made: %2.")
-                       .arg(shown(to), QString::fromLocal8Bit(std::strerror(errno)));
+                       .arg(QDir::toNativeSeparators(to), QString::fromLocal8Bit(std::strerror(errno)));
     }
     QDir(building).removeRecursively();
     return false;
@@ -107,6 +104,10 @@ QString demonstrationTarget()
 DemonstrationCopy copyDemonstration(const QString& source, const QString& target)
 {
     DemonstrationCopy copy;
+    if (target.isEmpty()) {
+        copy.problem = QStringLiteral("No data folder is known for this user (HOME is not set).");
+        return copy;
+    }
     const QString program = QDir(target).filePath(QStringLiteral("program"));
     const QString data = QDir(target).filePath(QStringLiteral("data"));
     if (QFileInfo(program).exists() || QFileInfo(program).isSymLink()) {
@@ -118,21 +119,17 @@ DemonstrationCopy copyDemonstration(const QString& source, const QString& target
             copy.problem =
                 QStringLiteral("The folder %1 is already there and cannot be used: %2. Move it away "
                                "and try again.")
-                    .arg(shown(program), problem);
+                    .arg(QDir::toNativeSeparators(program), problem);
         }
-        return copy;
-    }
-    if (target.isEmpty()) {
-        copy.problem = QStringLiteral("No data folder is known for this user (HOME is not set).");
         return copy;
     }
     if (findDemonstration({source}).isEmpty()) {
         copy.problem = QStringLiteral("The demonstration in %1 is not whole: it holds no program/%2.")
-                           .arg(shown(source), QuestionDatabaseName);
+                           .arg(QDir::toNativeSeparators(source), QuestionDatabaseName);
         return copy;
     }
     if (!QDir().mkpath(target)) {
-        copy.problem = QStringLiteral("The folder %1 cannot be made.").arg(shown(target));
+        copy.problem = QStringLiteral("The folder %1 cannot be made.").arg(QDir::toNativeSeparators(target));
         return copy;
     }
     QFile::setPermissions(target, OwnerOnlyFolder);

@@ -14,11 +14,6 @@ namespace {
 
 const QString RememberedKey = QStringLiteral("ProgramFolder");
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
 } // namespace
 
 std::optional<NamedProgramFolder> namedProgramFolder(const ProgramFolderPlaces& places)
@@ -129,14 +124,15 @@ bool rememberFolder(const QString& file, const QString& folder, QString* error)
         return false;
     }
     if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
-        *error = QStringLiteral("the folder %1 cannot be made").arg(shown(QFileInfo(file).absolutePath()));
+        *error = QStringLiteral("the folder %1 cannot be made")
+                     .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
         return false;
     }
     QSettings settings(file, QSettings::IniFormat);
     settings.setValue(RememberedKey, QFileInfo(folder).absoluteFilePath());
     settings.sync();
     if (settings.status() != QSettings::NoError) {
-        *error = QStringLiteral("%1 cannot be written").arg(shown(file));
+        *error = QStringLiteral("%1 cannot be written").arg(QDir::toNativeSeparators(file));
         return false;
     }
     return true;

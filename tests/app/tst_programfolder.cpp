@@ -54,7 +54,7 @@ void TestProgramFolder::demonstrationInTwoKeyPresses()
     makeDeployment(dir.filePath(QStringLiteral("share/kvd/demo")));
     ScriptedFolderPicker picker;
     ProgramFolderWindow window(
-        {dir.filePath(QStringLiteral("share/kvd/demo")), dir.filePath(QStringLiteral("home/kvd")), {}, {}},
+        {{dir.filePath(QStringLiteral("share/kvd/demo"))}, dir.filePath(QStringLiteral("home/kvd")), {}, {}},
         picker);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -114,7 +114,7 @@ void TestProgramFolder::choices()
         QDir().mkpath(dir.filePath(QStringLiteral("empty")));
         picker.answers = {dir.filePath(QStringLiteral("empty"))};
     }
-    ProgramFolderWindow window({situation == QLatin1String("no demo") ? QString() : demo,
+    ProgramFolderWindow window({situation == QLatin1String("no demo") ? QStringList() : QStringList{demo},
                                 dir.filePath(QStringLiteral("home")),
                                 {},
                                 {}},
