@@ -194,8 +194,10 @@ void MainWindow::loadClientsBehindSplash()
     for (;;) {
         const StorageError error =
             m_state.store.LoadClients(resolveDataFolder(m_state.FilePath, m_state.programFolder));
-        if (error.ok())
+        if (error.ok()) {
+            m_currentClient = m_state.store.count() > 0 ? 1 : 0;
             break;
+        }
         if (!offerRetry(m_splash.get(), StartupFailure::from(error))) {
             dropSplash();
             endStartUp(false);
@@ -248,10 +250,10 @@ void MainWindow::applySavedOptions()
 void MainWindow::RefreshNameDisplay()
 {
     const ClientStore& store = m_state.store;
-    if (store.RecordCount <= 0 || !m_menuActive)
+    if (store.count() <= 0 || !m_menuActive)
         return;
     m_nameDisplay->clear();
-    for (int i = 1; i <= store.RecordCount; ++i) {
+    for (int i = 1; i <= store.count(); ++i) {
         auto* item = new QListWidgetItem(clientListText(m_state.store, i), m_nameDisplay);
         item->setData(RecordNumberRole, i);
     }
@@ -260,9 +262,8 @@ void MainWindow::RefreshNameDisplay()
 void MainWindow::activationHandling()
 {
     ResetMenuChoices(this, LastChoice);
-    ClientStore& store = m_state.store;
-    if (store.RecordCount == 0)
-        store.CurrentRecord = 0;
+    if (m_state.store.count() == 0)
+        m_currentClient = 0;
     RefreshNameDisplay();
     updateEditButton();
     if (m_returnFlag) {
@@ -287,7 +288,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_nameDisplay) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (m_state.store.RecordCount < 1) {
+            if (m_state.store.count() < 1) {
                 m_menu->button(AddNewClient)->setFocus(Qt::TabFocusReason);
                 return true;
             }
@@ -333,7 +334,7 @@ void MainWindow::onClientSelected()
 {
     const auto selected = m_nameDisplay->selectedItems();
     if (!selected.isEmpty())
-        m_state.store.CurrentRecord = selected.first()->data(RecordNumberRole).toInt();
+        m_currentClient = selected.first()->data(RecordNumberRole).toInt();
     updateEditButton();
 }
 
@@ -366,9 +367,9 @@ void MainWindow::runEditWorkflow()
     m_menuFrame->hide();
     // Client information, court history and the answers of the current client; each confirmed window writes
     // it.
-    ClientEntryWorkflow(m_state.store, EntryMode::Edit, m_devices.clock.today())
-        .run(this, [this](QWidget* parent) {
-            ResponseGridForm grid(m_state.store, EntryMode::Edit, m_state.questionDb, parent);
+    ClientEntryWorkflow(m_state.store, EntryMode::Edit, m_devices.clock.today(), m_currentClient)
+        .run(this, [this](QWidget* parent, EnteredClient& client) {
+            ResponseGridForm grid(m_state.store, client, EntryMode::Edit, m_state.questionDb, parent);
             return grid.exec() == QDialog::Accepted;
         });
     m_returnFlag = true;
@@ -377,7 +378,7 @@ void MainWindow::runEditWorkflow()
 
 void MainWindow::runAddWorkflow()
 {
-    if (m_state.store.RecordCount >= ClientStore::MaxClients) {
+    if (m_state.store.count() >= ClientStore::MaxClients) {
         MessageBox::show(this, QStringLiteral("Data Disk Full"),
                          QStringLiteral("This data disk already holds %1 clients, the most it can hold.\n\n"
                                         "Insert another data disk and choose Select Drive from the Options "
@@ -392,6 +393,9 @@ void MainWindow::runAddWorkflow()
         SelectEntryMethodWindow window(m_state, m_devices.narration, m_devices.clock.today(),
                                        &m_devices.scanner, &m_devices.printer, this);
         window.exec();
+        // The client just stored is the current one.
+        if (window.storedClient() > 0)
+            m_currentClient = window.storedClient();
     }
     returnFromWorkflow(AddNewClient);
 }
@@ -401,16 +405,17 @@ void MainWindow::runSupervisorWorkflow()
     m_menuActive = false;
     m_menuFrame->hide();
     {
-        const auto verifyData = [this](QWidget* parent) {
-            VerifyForm verify(m_state.store, parent);
+        const auto verifyData = [this](QWidget* parent, int number) {
+            VerifyForm verify(m_state.store, number, parent);
             verify.exec();
         };
         const NamePlaces places{m_state.programFolder, &m_state.scannedDb,
                                 m_devices.scanner.source().sheetsReadFolder()};
-        SupervisorOptionsWindow window(m_state.store, places,
+        SupervisorOptionsWindow window(m_state.store, m_currentClient, places,
                                        SupervisorDevices{m_devices.printer, m_devices.saveFilePicker},
                                        m_state.secretCode, verifyData, this);
         window.exec();
+        m_currentClient = window.currentClient();
     }
     returnFromWorkflow(SupervisorOptions);
 }
@@ -438,6 +443,8 @@ void MainWindow::selectDrive()
         close();
         return;
     }
+    // The clients of the disk now in use: the first of them is current.
+    m_currentClient = m_state.store.count() > 0 ? 1 : 0;
     m_nameDisplay->clear();
     RefreshNameDisplay();
     for (int i = 0; i <= LastChoice; ++i)

@@ -43,6 +43,9 @@ public:
     void activationHandling();
     bool numLockChoice() const { return m_numLockChoice; }
     bool menuActive() const { return m_menuActive; }
+    // The record number of the client chosen in the list (the first client after a disk is loaded, the
+    // client just stored after "Add New Client"); 0 when the disk holds none.
+    int currentClient() const { return m_currentClient; }
 
 Q_SIGNALS:
     void endRequested();
@@ -87,6 +90,7 @@ private:
     std::unique_ptr<AboutWindow> m_splash;
     bool m_numLockChoice = true;
     bool m_returnFlag = true;
+    int m_currentClient = 0;
     bool m_menuActive = false; // control is back at the main menu
     QTimer m_numLockTimer;
     MenuChoices* m_menu = nullptr;

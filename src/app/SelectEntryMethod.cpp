@@ -167,8 +167,12 @@ void SelectEntryMethodWindow::chosen(int index)
 bool SelectEntryMethodWindow::runClientEntry(LaterStep answers)
 {
     ClientEntryWorkflow workflow(m_state.store, EntryMode::Add, m_today);
-    return workflow.run(this, [this, answers](QWidget*) { return runLaterStep(answers); }) ==
-           ClientEntryWorkflow::Outcome::Stored;
+    const bool stored = workflow.run(this, [this, answers](QWidget*, EnteredClient& client) {
+        return runLaterStep(answers, &client);
+    }) == ClientEntryWorkflow::Outcome::Stored;
+    if (stored)
+        m_storedClient = workflow.client().number;
+    return stored;
 }
 
 void SelectEntryMethodWindow::runOnScreenChain()
@@ -202,10 +206,10 @@ bool SelectEntryMethodWindow::runScanChain()
     if (!ClearScannedClients(this, m_state.scannedDb))
         return true;
     ScanSettingsWindow settings(m_state.scanSettings, programFileOf(m_state, ScanSettingsFileName),
-                                ScanSettingsWindow::batchMaximumFor(m_state.store.RecordCount), this);
+                                ScanSettingsWindow::batchMaximumFor(m_state.store.count()), this);
     settings.exec();
     if (!settings.cancelled())
-        runLaterStep(LaterStep::ScanBatch);
+        runLaterStep(LaterStep::ScanBatch, nullptr);
     return true;
 }
 
@@ -225,7 +229,7 @@ SelectEntryMethodWindow::WaitingClients SelectEntryMethodWindow::askAboutWaiting
 }
 
 // The language, then, once the client is at the keyboard, the test; true when the answers were stored.
-bool SelectEntryMethodWindow::runTestPresentation()
+bool SelectEntryMethodWindow::runTestPresentation(EnteredClient& client)
 {
     OnScreenTest test(
         {m_state.store, m_state.questionDb, m_state.programFolder, m_state.SndPath, m_narration});
@@ -235,16 +239,18 @@ bool SelectEntryMethodWindow::runTestPresentation()
     helpLine()->setText(QStringLiteral("Press Enter to continue."));
     MessageBox::show(this, QString(), QStringLiteral("Press the Enter key when ready to continue."),
                      MessageBox::NoIcon);
-    return test.present(this);
+    return test.present(this, client);
 }
 
-bool SelectEntryMethodWindow::runLaterStep(LaterStep step)
+bool SelectEntryMethodWindow::runLaterStep(LaterStep step, EnteredClient* client)
 {
     switch (step) {
     case LaterStep::TestPresentation:
-        return runTestPresentation();
+        return client && runTestPresentation(*client);
     case LaterStep::ResponseGrid: {
-        ResponseGridForm grid(m_state.store, EntryMode::Add, m_state.questionDb, this);
+        if (!client)
+            return false;
+        ResponseGridForm grid(m_state.store, *client, EntryMode::Add, m_state.questionDb, this);
         return grid.exec() == QDialog::Accepted;
     }
     case LaterStep::ScanBatch:
@@ -271,8 +277,11 @@ void SelectEntryMethodWindow::runScanReview()
         if (m_printer)
             PrintClientReports(this, ReportSetup{m_state.store, m_state.programFolder, *m_printer}, slots);
     };
-    ReviewScannedClients(this, ScanReviewSetup{m_state.store, m_state.scannedDb, m_state.questionDb,
-                                               m_state.programFolder, m_today, printSlots});
+    const int stored =
+        ReviewScannedClients(this, ScanReviewSetup{m_state.store, m_state.scannedDb, m_state.questionDb,
+                                                   m_state.programFolder, m_today, printSlots});
+    if (stored > 0)
+        m_storedClient = stored;
 }
 
 } // namespace kvd

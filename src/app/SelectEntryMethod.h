@@ -17,12 +17,12 @@ class NarrationPlayer;
 class PrinterDevice;
 class ScannerChecks;
 struct ScanError;
+struct EnteredClient;
 struct ProgramState;
 
 // The first window of "Add New Client": the supervisor chooses how the new client's answers are collected
 // (on screen, keyed from a paper answer sheet, or scanned) and the window runs that chain of windows, then
-// closes. A chain that is left early (a window cancelled) stores nothing; the work slot of the new client is
-// dropped and reused by the next one.
+// closes. A chain that is left early (a window cancelled) stores nothing.
 class SelectEntryMethodWindow : public MenuDialog
 {
     Q_OBJECT
@@ -44,6 +44,9 @@ public:
                             ScannerChecks* scanner = nullptr, PrinterDevice* printer = nullptr,
                             QWidget* parent = nullptr);
 
+    // The record number of the last client stored by the chain run, 0 when none was.
+    int storedClient() const { return m_storedClient; }
+
 Q_SIGNALS:
     void scannerChecked(bool available); // the check of the scanner source has ended
 
@@ -53,7 +56,8 @@ protected:
     // client has been written), and the scan batch after the batch settings (true when it ended with the
     // review of the sheets it read).
     enum class LaterStep { TestPresentation, ResponseGrid, ScanBatch };
-    virtual bool runLaterStep(LaterStep step);
+    // client is the new client (null for the scan batch).
+    virtual bool runLaterStep(LaterStep step, EnteredClient* client);
 
 private:
     void buildUi();
@@ -69,13 +73,14 @@ private:
     void runScanReview();
     void onScannerChecked(const std::optional<ScanError>& unavailable);
     bool runClientEntry(LaterStep answers);
-    bool runTestPresentation();
+    bool runTestPresentation(EnteredClient& client);
 
     ProgramState& m_state;
     NarrationPlayer& m_narration;
     ScannerChecks* m_scanner;
     PrinterDevice* m_printer;
     QDate m_today;
+    int m_storedClient = 0;
     QGroupBox* m_fraSelectMethod = nullptr;
     QFrame* m_frBlank = nullptr;
     QStackedLayout* m_methodArea = nullptr;

@@ -72,7 +72,7 @@ int main(int argc, char* argv[])
                              if (ready)
                                  std::printf("main menu ready: %s, %d clients\n",
                                              qPrintable(QDir::toNativeSeparators(state.programFolder)),
-                                             state.store.RecordCount);
+                                             state.store.count());
                              QCoreApplication::exit(ready ? 0 : 1);
                          } else if (ready)
                              window.show();

@@ -102,19 +102,15 @@ bool writeDemoDataDisk(const QString& dataDir, const QList<kvd::ClientRecord>& c
             QStringLiteral("cannot read the client file in %1 (%2)").arg(nativePath(dataDir), failure.detail);
         return false;
     }
-    if (store.RecordCount > 0)
+    if (store.count() > 0)
         return true;
-    const std::unique_ptr<kvd::Clock> clock = kvd::createSystemClock();
     for (const kvd::ClientRecord& client : clients) {
-        store.beginNewClient(clock->today());
-        store.current() = client;
-        failure = store.SaveCurrentClient();
+        failure = store.appendClient(client);
         if (!failure.ok()) {
             *error = QStringLiteral("cannot write %1 (%2)")
                          .arg(nativePath(store.clientFilePath()), failure.detail);
             return false;
         }
-        store.CommitNewClient();
         ++*written;
     }
     return true;

@@ -102,13 +102,13 @@ int runReports(const ReportJob& job)
     if (!error.ok())
         return fail(
             QStringLiteral("cannot read the client file %1 (%2)").arg(native(clientFile), error.detail));
-    if (store.RecordCount == 0)
+    if (store.count() == 0)
         return fail(QStringLiteral("the client file %1 holds no clients").arg(native(clientFile)));
-    if (job.record > store.RecordCount) {
+    if (job.record > store.count()) {
         return fail(QStringLiteral("record %1 is out of range: the client file %2 holds %3 client(s)")
                         .arg(job.record)
                         .arg(native(clientFile))
-                        .arg(store.RecordCount));
+                        .arg(store.count()));
     }
     const std::unique_ptr<kvd::PrinterDevice> printers = kvd::createSystemPrinterDevice();
     if (job.print && !printers->openDefault())
@@ -116,11 +116,11 @@ int runReports(const ReportJob& job)
 
     const bool all = job.record == 0;
     const int first = all ? 1 : job.record;
-    const int last = all ? store.RecordCount : job.record;
+    const int last = all ? store.count() : job.record;
     QString reportPath;
     for (int record = first; record <= last; ++record) {
         const kvd::ReportResult result =
-            kvd::ScoreAndPrint(store.slot(record), job.programDir, {job.summary, record});
+            kvd::ScoreAndPrint(store.client(record), job.programDir, {job.summary, record});
         if (!result.ok)
             return fail(QStringLiteral("record %1: %2").arg(record).arg(oneLine(result.message)));
         reportPath = result.reportPath;

@@ -222,10 +222,10 @@ int renderSheetCommand(const QStringList& arguments)
         if (!error.ok())
             return fail(
                 u"cannot read the client file of %1 (%2)"_s.arg(native(parser.value(dataDir)), error.detail));
-        if (!okRecord || n < 1 || n > store.RecordCount)
+        if (!okRecord || n < 1 || n > store.count())
             return fail(u"record %1 is out of range: the client file holds %2 client(s)"_s.arg(
-                parser.value(record), QString::number(store.RecordCount)));
-        fields = kvd::sheetFieldsFor(store.slot(n));
+                parser.value(record), QString::number(store.count())));
+        fields = kvd::sheetFieldsFor(store.client(n));
     }
     const kvd::SheetLayout& layout = kvd::answerSheetLayout();
     const QImage image = kvd::renderFilledSheet(layout, kvd::marksFor(layout, fields), options);

@@ -7,9 +7,11 @@
 
 namespace kvd {
 
-ClientEntryWorkflow::ClientEntryWorkflow(ClientStore& store, EntryMode mode, const QDate& today)
+ClientEntryWorkflow::ClientEntryWorkflow(ClientStore& store, EntryMode mode, const QDate& today, int number)
     : m_store(store), m_mode(mode), m_today(today)
 {
+    if (mode == EntryMode::Edit)
+        m_client = EnteredClient{store.client(number), number};
 }
 
 void ClientEntryWorkflow::setScannedValues(const ClientRecord& values)
@@ -21,7 +23,7 @@ ClientEntryWorkflow::Outcome ClientEntryWorkflow::run(QWidget* parent, const Ans
 {
     const bool showScanned = m_mode == EntryMode::ScanReview && m_scanned;
     {
-        ClientInfoForm info(m_store, m_mode, m_today, parent);
+        ClientInfoForm info(m_store, m_client, m_mode, m_today, parent);
         if (showScanned)
             info.fillFields(*m_scanned);
         PlaceWithin(&info, m_room);
@@ -29,29 +31,16 @@ ClientEntryWorkflow::Outcome ClientEntryWorkflow::run(QWidget* parent, const Ans
             return Outcome::CancelledInformation;
     }
     {
-        CourtHistoryForm court(m_store, m_mode, parent);
+        CourtHistoryForm court(m_store, m_client, m_mode, parent);
         if (showScanned)
             court.fillFields(*m_scanned);
         PlaceWithin(&court, m_room);
         if (court.exec() != QDialog::Accepted)
             return Outcome::CancelledCourtHistory;
     }
-    if (!answers || !answers(parent)) {
-        if (m_mode != EntryMode::Edit)
-            dropNewClient();
+    if (!answers || !answers(parent, m_client))
         return Outcome::AnswersNotStored;
-    }
-    if (m_mode != EntryMode::Edit)
-        m_store.CommitNewClient();
     return Outcome::Stored;
-}
-
-// Leaves the new client unstored, as cancelling a chained window does: its work slot is blanked.
-void ClientEntryWorkflow::dropNewClient()
-{
-    if (m_store.CurrentRecord == m_store.RecordCount + 1)
-        m_store.ClearCurrentClient();
-    m_store.CurrentRecord = 1;
 }
 
 } // namespace kvd

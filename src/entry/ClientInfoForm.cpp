@@ -99,18 +99,17 @@ const QList<int> emptySearchOrder = {ClientInfoForm::NameField,     ClientInfoFo
 
 } // namespace
 
-ClientInfoForm::ClientInfoForm(ClientStore& store, EntryMode mode, const QDate& today, QWidget* parent)
+ClientInfoForm::ClientInfoForm(ClientStore& store, EnteredClient& client, EntryMode mode, const QDate& today,
+                               QWidget* parent)
     : EntryWindow(parent, QStringLiteral("frmClientInfo"), QStringLiteral("Client Information"),
                   QStringLiteral("frClient"), QString(ProgramTitle)),
-      m_store(store), m_mode(mode), m_today(today)
+      m_store(store), m_client(client), m_mode(mode), m_today(today)
 {
     buildFields();
     finishLayout([this] { return okHelp(); });
 
     if (m_mode == EntryMode::Edit)
         RecordToScreen();
-    else if (m_mode == EntryMode::ScanReview)
-        m_store.CurrentRecord = m_store.RecordCount + 1;
 }
 
 // No list normalisation runs while the fields are being taken down.
@@ -232,7 +231,7 @@ void ClientInfoForm::fillFields(const ClientRecord& values)
 
 void ClientInfoForm::RecordToScreen()
 {
-    const ClientRecord& record = m_store.current();
+    const ClientRecord& record = m_client.record;
     fillFields(record);
     m_nameDeleted = record.deleteFlag() == 1;
     m_editCount = std::min(record.timesEdited(), EditLimit);
@@ -240,9 +239,8 @@ void ClientInfoForm::RecordToScreen()
         LockOutEdit();
 }
 
-void ClientInfoForm::RecordToDB()
+void ClientInfoForm::RecordToDB(ClientRecord& record) const
 {
-    ClientRecord& record = m_store.current();
     record.set(Field::Name, entry()->text(NameField));
     record.set(Field::IDNumber, entry()->text(IDNumberField));
     record.set(Field::Age, entry()->text(AgeField).toUpper());
@@ -396,10 +394,10 @@ void ClientInfoForm::informationOk()
         entry()->setText(DateOfBirthField, formatDateOfBirth(birth));
     if (editMode()) {
         const bool saved = storeAndSave(
-            m_store,
-            [this] {
-                RecordToDB();
-                m_store.current().set(Field::timeseditted, QString::number(std::min(m_editCount, EditLimit)));
+            m_store, m_client,
+            [this](ClientRecord& record) {
+                RecordToDB(record);
+                record.set(Field::timeseditted, QString::number(std::min(m_editCount, EditLimit)));
             },
             QStringLiteral(
                 "Check the data disk, then choose \"Information OK\" again, or \"Cancel Input\" to "
@@ -407,9 +405,9 @@ void ClientInfoForm::informationOk()
         if (!saved)
             return;
     } else {
-        // A new client begins in the next free slot; it reaches the client file with its answers.
-        m_store.beginNewClient(m_today);
-        RecordToDB();
+        // A new client is a draft until it reaches the client file with its answers.
+        m_client = EnteredClient{newClientRecord(m_today), 0};
+        RecordToDB(m_client.record);
     }
     done(Accepted);
 }

@@ -13,12 +13,13 @@ namespace kvd {
 
 class ClientRecord;
 class ClientStore;
+struct EnteredClient;
 
 // The client information window: name, inmate number, age, sex, ethnicity, education, marital status and
-// date of birth of the client in slot CurrentRecord of the client store.
+// date of birth of the client it is given.
 //
-// Add mode and scan-review mode begin a new client in the next free slot (RecordCount + 1) on "Information
-// OK", dated today, in memory only; in scan-review mode the caller puts the sheet's values in with
+// Add mode and scan-review mode make that client a new one on "Information OK", dated today, in memory only
+// (a draft the later windows carry on); in scan-review mode the caller puts the sheet's values in with
 // fillFields before showing the window. Edit mode shows the chosen client (at most three edits in its
 // lifetime) and writes it to the client file on "Information OK". exec() returns Accepted after
 // "Information OK"; "Cancel Input" stores nothing.
@@ -40,14 +41,14 @@ public:
     };
 
     // today dates a new client (add and scan-review mode).
-    ClientInfoForm(ClientStore& store, EntryMode mode, const QDate& today, QWidget* parent = nullptr);
+    ClientInfoForm(ClientStore& store, EnteredClient& client, EntryMode mode, const QDate& today,
+                   QWidget* parent = nullptr);
     ~ClientInfoForm() override;
 
-    // Shows slot CurrentRecord (edit mode): the values, whether the name was deleted, the edit count, the
-    // lock.
+    // Shows the client (edit mode): the values, whether the name was deleted, the edit count, the lock.
     void RecordToScreen();
-    // Copies the eight fields into slot CurrentRecord.
-    void RecordToDB();
+    // Copies the eight fields into record.
+    void RecordToDB(ClientRecord& record) const;
     // The edit-count step of a field being left, by its identifier ("Name", "IDNumber", "Age", "Gender",
     // "Race", "Education", "Marital", "DOB"); only in edit mode.
     void LostFocusProcess(const QString& identifier);
@@ -85,6 +86,7 @@ private:
     void refuseListKey(int index);
 
     ClientStore& m_store;
+    EnteredClient& m_client;
     EntryMode m_mode;
     QDate m_today;
     bool m_nameDeleted = false;

@@ -91,10 +91,10 @@ protected:
 
 } // namespace
 
-CourtHistoryForm::CourtHistoryForm(ClientStore& store, EntryMode mode, QWidget* parent)
+CourtHistoryForm::CourtHistoryForm(ClientStore& store, EnteredClient& client, EntryMode mode, QWidget* parent)
     : EntryWindow(parent, QStringLiteral("frmCourtHistory"), QStringLiteral("Court History"),
                   QStringLiteral("frCourt"), QStringLiteral("Data Entry Error")),
-      m_store(store), m_mode(mode)
+      m_store(store), m_client(client), m_mode(mode)
 {
     buildFields();
     finishLayout([] {
@@ -161,19 +161,18 @@ void CourtHistoryForm::fillFields(const ClientRecord& values)
 
 void CourtHistoryForm::GetCourtData()
 {
-    fillFields(m_store.current());
+    fillFields(m_client.record);
 }
 
-void CourtHistoryForm::RecordToDB()
+void CourtHistoryForm::RecordToDB(ClientRecord& record) const
 {
-    ClientRecord& record = m_store.current();
     for (int number = 1; number <= CourtFieldCount; ++number)
         record.set(courtFields[number - 1].recordField, courtValueToStored(number, field(number)->text()));
 }
 
 void CourtHistoryForm::activate()
 {
-    m_clientName->setText(m_store.current().get(Field::Name).trimmed());
+    m_clientName->setText(m_client.record.get(Field::Name).trimmed());
     m_clientName->setVisible(true);
     QWidget* first = m_mode == EntryMode::Add ? static_cast<QWidget*>(field(1)) : button(InformationOk);
     first->setFocus(Qt::OtherFocusReason);
@@ -185,24 +184,21 @@ void CourtHistoryForm::informationOk()
         return;
     if (m_mode == EntryMode::Edit) {
         if (!storeAndSave(
-                m_store, [this] { RecordToDB(); },
+                m_store, m_client, [this](ClientRecord& record) { RecordToDB(record); },
                 QStringLiteral("Check the data disk, then choose \"Information OK\" again, or \"Cancel "
                                "Input\" to leave the court history as it was.")))
             return;
     } else {
-        RecordToDB();
+        RecordToDB(m_client.record);
     }
     done(Accepted);
 }
 
 void CourtHistoryForm::cancelInput()
 {
-    if (m_mode != EntryMode::Edit) {
-        // The client begun in the client information is dropped with its court history.
-        m_store.ClearCurrentClient();
-        m_store.CurrentRecord = 1;
-    } else {
-        const StorageError error = m_store.SaveCurrentClient();
+    // A new client begun in the client information is dropped with its court history by the caller.
+    if (m_mode == EntryMode::Edit) {
+        const StorageError error = m_store.saveClient(m_client, m_client.record);
         if (!error.ok())
             reportSaveFailure(this, error,
                               QStringLiteral("The court history on the data disk has not been changed."));

@@ -80,9 +80,9 @@ private:
 
 } // namespace
 
-ResponseGridForm::ResponseGridForm(ClientStore& store, EntryMode mode, const Database& questions,
-                                   QWidget* parent)
-    : QDialog(parent), m_store(store), m_mode(mode)
+ResponseGridForm::ResponseGridForm(ClientStore& store, EnteredClient& client, EntryMode mode,
+                                   const Database& questions, QWidget* parent)
+    : QDialog(parent), m_store(store), m_client(client), m_mode(mode)
 {
     setObjectName(QStringLiteral("frmNewEntry"));
     setWindowTitle(QStringLiteral("Edit Client Responses"));
@@ -102,9 +102,9 @@ void ResponseGridForm::loadResponses()
 {
     if (m_plan.isEmpty())
         return;
-    QString stored = m_store.current().get(Field::Answers);
+    QString stored = m_client.record.get(Field::Answers);
     if (m_mode == EntryMode::ScanReview) {
-        const QString scanned = m_store.current().trimmed(Field::Answers);
+        const QString scanned = m_client.record.trimmed(Field::Answers);
         if (scanned.size() < ItemCount) {
             m_scanPadded = true;
             stored = scanned.leftJustified(ItemCount, u'0');
@@ -132,7 +132,7 @@ void ResponseGridForm::buildUi()
     auto* inside = new QVBoxLayout(frame);
     inside->setContentsMargins(16, 12, 16, 16);
 
-    m_clientName = new QLabel(m_store.current().get(Field::Name).trimmed(), frame);
+    m_clientName = new QLabel(m_client.record.get(Field::Name).trimmed(), frame);
     m_clientName->setObjectName(QStringLiteral("lblClientName"));
     m_clientName->setTextFormat(Qt::PlainText);
     QFont nameFont = m_clientName->font();
@@ -504,19 +504,18 @@ void ResponseGridForm::save()
 {
     if (m_responses.size() != ItemCount)
         return;
-    const ClientRecord before = m_store.current();
-    m_store.current().set(Field::Answers, m_responses);
-    if (m_beforeWrite && !m_beforeWrite()) {
-        m_store.current() = before;
+    ClientRecord values = m_client.record;
+    values.set(Field::Answers, m_responses);
+    const int recordNumber = m_client.isNew() ? m_store.count() + 1 : m_client.number;
+    if (m_beforeWrite && !m_beforeWrite(recordNumber, values)) {
         done(Rejected);
         return;
     }
-    const StorageError error = m_store.SaveCurrentClient();
+    const StorageError error = m_store.saveClient(m_client, values);
     if (error.ok()) {
         done(Accepted);
         return;
     }
-    m_store.current() = before;
     reportSaveFailure(this, error,
                       QStringLiteral("The answers typed are still in the window: check the data disk, then "
                                      "choose \"Save\" again."));

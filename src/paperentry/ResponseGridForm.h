@@ -15,29 +15,30 @@ class QTableWidget;
 
 namespace kvd {
 
+class ClientRecord;
 class ClientStore;
+struct EnteredClient;
 class Database;
 class HelpLine;
 class MenuChoices;
 
-// "Edit Client Responses": the supervisor keys the 161 answers of the client in slot CurrentRecord from a
+// "Edit Client Responses": the supervisor keys the 161 answers of the client it is given from a
 // paper answer sheet, edits those of an existing client or checks those a scanned sheet gave. The questions
 // of the table "English" are laid out in response grids side by side, one grid per run of questions with the
 // same answer scale; in a grid each digit the scale takes answers the current row and moves on to the next
 // row (from the last row to the next grid), any other key beeps.
 //
-// "Save" writes the answers into the client's record and the record to the client file, and the window
+// "Save" saves the client with these answers to the client file (a new client is appended), and the window
 // returns Accepted; when the file cannot be written the supervisor is told and the window stays open with
-// everything typed. "Cancel" returns Rejected and leaves the client as it was. Counting a new client and
-// dropping a cancelled one are left to the caller, and so is what must be recorded before the write (see
-// setBeforeWrite).
+// everything typed. "Cancel" returns Rejected and leaves the client as it was. What must be recorded before
+// the write is left to the caller (see setBeforeWrite).
 class ResponseGridForm : public QDialog
 {
     Q_OBJECT
 public:
     enum ButtonIndex { Save = 0, Cancel = 1 };
 
-    ResponseGridForm(ClientStore& store, EntryMode mode, const Database& questions,
+    ResponseGridForm(ClientStore& store, EnteredClient& client, EntryMode mode, const Database& questions,
                      QWidget* parent = nullptr);
     ~ResponseGridForm() override;
 
@@ -52,10 +53,11 @@ public:
     // The answers as they stand in the window, question 1 first; empty when the questions could not be read.
     QString responses() const { return m_responses; }
 
-    // A step "Save" runs with the answers in the client's record, right before the record is written. When it
-    // returns false the record is not written and the window ends as "Cancel" does (the step tells the
-    // supervisor why).
-    void setBeforeWrite(std::function<bool()> step) { m_beforeWrite = std::move(step); }
+    // A step "Save" runs right before the client is written, with the record number it is written as and the
+    // record with the answers. When it returns false the record is not written and the window ends as
+    // "Cancel" does (the step tells the supervisor why).
+    using BeforeWrite = std::function<bool(int recordNumber, const ClientRecord& values)>;
+    void setBeforeWrite(BeforeWrite step) { m_beforeWrite = std::move(step); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -86,6 +88,7 @@ private:
     void save();
 
     ClientStore& m_store;
+    EnteredClient& m_client;
     EntryMode m_mode;
     QList<GridPlan> m_plan;
     QString m_loadError;
@@ -99,7 +102,7 @@ private:
     HelpLine* m_msgPanel = nullptr;
     MenuChoices* m_menu = nullptr;
     bool m_activated = false;
-    std::function<bool()> m_beforeWrite;
+    BeforeWrite m_beforeWrite;
 };
 
 } // namespace kvd

@@ -70,11 +70,12 @@ QGroupBox* questionFrame(const QString& name, const QString& caption, QLabel* la
 
 } // namespace
 
-VerifyForm::VerifyForm(ClientStore& store, QWidget* parent) : QDialog(parent), m_store(store)
+VerifyForm::VerifyForm(ClientStore& store, int number, QWidget* parent)
+    : QDialog(parent), m_store(store), m_client{store.client(number), number}
 {
     setObjectName(QStringLiteral("frmVerify"));
     setWindowTitle(QStringLiteral("Test Data Input Verification"));
-    m_stored = m_store.current().get(Field::Answers).trimmed();
+    m_stored = m_client.record.get(Field::Answers).trimmed();
     m_keyed = QString(ItemCount, u'0');
     for (int question = 1; question <= ItemCount; ++question)
         m_list.append(question);
@@ -235,7 +236,7 @@ void VerifyForm::endOfPass()
             differing.append(question);
     }
     if (differing.isEmpty()) {
-        if (!writeRecord(m_store.current().get(Field::Answers)))
+        if (!writeRecord(m_client.record.get(Field::Answers)))
             return;
         MessageBox::show(this, QStringLiteral("Data Verification."),
                          QStringLiteral("Data Verification complete. No corrections needed."),
@@ -258,12 +259,11 @@ void VerifyForm::endOfPass()
 // keyed, so that keying it again tries once more.
 bool VerifyForm::writeRecord(const QString& answers)
 {
-    const ClientRecord before = m_store.current();
-    m_store.current().set(Field::Answers, answers);
-    const StorageError error = m_store.SaveCurrentClient();
+    ClientRecord values = m_client.record;
+    values.set(Field::Answers, answers);
+    const StorageError error = m_store.saveClient(m_client, values);
     if (error.ok())
         return true;
-    m_store.current() = before;
     m_position = int(m_list.size());
     showPosition();
     reportSaveFailure(

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "records/ClientStore.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,8 +15,8 @@ namespace kvd {
 class ClientStore;
 class HelpLine;
 
-// "Test Data Input Verification": the supervisor keys the answer sheet of the client in slot CurrentRecord a
-// second time, question by question. When every response matches the stored answers the record is written
+// "Test Data Input Verification": the supervisor keys the answer sheet of client number (of the client file)
+// a second time, question by question. When every response matches the stored answers the record is written
 // unchanged; otherwise the differing questions are keyed a third time and those responses become the
 // client's answers. Section 1 takes the digits 0 to 2, the later sections 0 to 4; Backspace returns to the
 // question before. The window returns Accepted once the record has been written and Rejected after
@@ -24,7 +26,7 @@ class VerifyForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit VerifyForm(ClientStore& store, QWidget* parent = nullptr);
+    VerifyForm(ClientStore& store, int number, QWidget* parent = nullptr);
 
     bool correctionMode() const { return m_correcting; }
     // The questions of the pass under way, in keying order.
@@ -44,6 +46,7 @@ private:
     bool writeRecord(const QString& answers);
 
     ClientStore& m_store;
+    EnteredClient m_client;
     QString m_stored;
     QString m_keyed;
     QList<int> m_list;

@@ -46,11 +46,11 @@ bool OnScreenTest::prepare(QWidget* parent)
     return true;
 }
 
-bool OnScreenTest::present(QWidget* parent)
+bool OnScreenTest::present(QWidget* parent, EnteredClient& client)
 {
     if (!m_material)
         return false;
-    PresentQAWindow window(m_setup.store, *m_material, m_setup.narration,
+    PresentQAWindow window(m_setup.store, client, *m_material, m_setup.narration,
                            NarrationFolder(m_setup.programFolder, m_setup.sndPath, m_material->language),
                            parent);
     return window.exec() == QDialog::Accepted;

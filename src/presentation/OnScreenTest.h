@@ -11,11 +11,12 @@ class QWidget;
 namespace kvd {
 
 class ClientStore;
+struct EnteredClient;
 class Database;
 class NarrationPlayer;
 
-// What the on-screen test works with: the client store (the new client in its work slot), the question
-// database, the program folder (the instruction files), [Path] SndPath and the narration player.
+// What the on-screen test works with: the client store the new client is saved to, the question database, the
+// program folder (the instruction files), [Path] SndPath and the narration player.
 struct OnScreenTestSetup
 {
     ClientStore& store;
@@ -38,9 +39,9 @@ public:
     bool prepare(QWidget* parent);
     QString language() const { return m_material ? m_material->language : QString(); }
 
-    // Gives the test (after prepare()). True when item 161 was answered and the answers were written to the
-    // client file; false after the supervisor's abort, which drops the client.
-    bool present(QWidget* parent);
+    // Gives the test to client (after prepare()). True when item 161 was answered and the client was saved
+    // with the answers to the client file; false after the supervisor's abort, which drops the client.
+    bool present(QWidget* parent, EnteredClient& client);
 
 private:
     std::optional<QString> chooseLanguage(QWidget* parent);

@@ -97,9 +97,9 @@ void setTextColours(QWidget* widget, const QColor& text, const QColor& base)
 
 } // namespace
 
-PresentQAWindow::PresentQAWindow(ClientStore& store, TestMaterial material, NarrationPlayer& player,
-                                 const QString& narrationFolder, QWidget* parent)
-    : QDialog(parent), m_store(store), m_material(std::move(material)),
+PresentQAWindow::PresentQAWindow(ClientStore& store, EnteredClient& client, TestMaterial material,
+                                 NarrationPlayer& player, const QString& narrationFolder, QWidget* parent)
+    : QDialog(parent), m_store(store), m_client(client), m_material(std::move(material)),
       m_narration(player, narrationFolder, this), m_spanish(isSpanish(m_material.language))
 {
     setObjectName(QStringLiteral("frmPresentQA"));
@@ -245,8 +245,6 @@ void PresentQAWindow::closeWith(int result)
 
 void PresentQAWindow::abort()
 {
-    m_store.ClearCurrentClient();
-    m_store.CurrentRecord = 1;
     closeWith(Rejected);
 }
 
@@ -571,9 +569,10 @@ void PresentQAWindow::finish()
     answers.reserve(ItemCount);
     for (int i = 1; i <= ItemCount; ++i)
         answers += QString::number(m_itemResponses[i] % 10);
-    m_store.current().set(Field::Answers, answers);
+    ClientRecord values = m_client.record;
+    values.set(Field::Answers, answers);
     for (;;) {
-        const StorageError error = m_store.SaveCurrentClient();
+        const StorageError error = m_store.saveClient(m_client, values);
         if (error.ok()) {
             closeWith(Accepted);
             return;

@@ -21,6 +21,7 @@ class QStackedLayout;
 namespace kvd {
 
 class ClientStore;
+struct EnteredClient;
 class HelpLine;
 class NarrationPlayer;
 
@@ -35,8 +36,8 @@ struct TestMaterial
 
 // frmPresentQA: the client takes the test at the keyboard. General instructions, then each section's
 // instructions, its items one at a time and a note at its end, and after item 161 a final note; every
-// instruction screen, statement and answer is narrated. The answers are written to slot CurrentRecord of the
-// client file (the new client's work slot) only after item 161; the caller counts the client.
+// instruction screen, statement and answer is narrated. The client it is given is saved with its answers to
+// the client file (a new client is appended) only after item 161.
 //
 // Keys: Enter leaves an instruction screen; on the question, Down (or Tab) goes to the first answer; on an
 // answer, Down/Right/Tab go to the next shown answer and Up/Left/Shift+Tab to the one before, and past either
@@ -52,7 +53,7 @@ class PresentQAWindow : public QDialog
 public:
     // material.items must hold items 1 to 161 in order (readQuestionTable); narrationFolder is the
     // NarrationFolder of the language.
-    PresentQAWindow(ClientStore& store, TestMaterial material, NarrationPlayer& player,
+    PresentQAWindow(ClientStore& store, EnteredClient& client, TestMaterial material, NarrationPlayer& player,
                     const QString& narrationFolder, QWidget* parent = nullptr);
     ~PresentQAWindow() override;
 
@@ -104,6 +105,7 @@ private:
     const QuestionItem& item() const { return m_material.items.at(m_index); }
 
     ClientStore& m_store;
+    EnteredClient& m_client;
     TestMaterial m_material;
     Narration m_narration;
     bool m_spanish;

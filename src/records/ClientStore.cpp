@@ -102,16 +102,10 @@ int readAt(int fd, qint64 offset, QByteArray& buffer, qint64 size)
 
 } // namespace
 
-ClientRecord& ClientStore::slot(int i)
+const ClientRecord& ClientStore::client(int number) const
 {
-    Q_ASSERT_X(i >= 0 && i < SlotCount, "ClientStore::slot", "slot out of range");
-    return m_slots[std::size_t(i >= 0 && i < SlotCount ? i : 0)];
-}
-
-const ClientRecord& ClientStore::slot(int i) const
-{
-    Q_ASSERT_X(i >= 0 && i < SlotCount, "ClientStore::slot", "slot out of range");
-    return m_slots[std::size_t(i >= 0 && i < SlotCount ? i : 0)];
+    Q_ASSERT_X(number >= 0 && number < SlotCount, "ClientStore::client", "client number out of range");
+    return m_slots[std::size_t(number >= 1 && number <= m_count ? number : 0)];
 }
 
 QString ClientStore::clientFilePath() const
@@ -171,33 +165,52 @@ StorageError ClientStore::LoadClients(const QString& dataFolder, Access access)
     m_fileName = fileName;
     m_partialRecordBytes = int(length % RecordSize);
     m_hadExtraRecords = recordsOnDisk > MaxClients;
-    RecordCount = count;
-    CurrentRecord = count > 0 ? 1 : 0;
+    m_count = count;
     return {};
 }
 
-StorageError ClientStore::SaveCurrentClient()
+StorageError ClientStore::writeClient(int number, const ClientRecord& record)
 {
     if (m_dataFolder.isEmpty())
         return StorageError::make(StorageError::Other, QStringLiteral("No client file has been loaded."));
-    const int record = CurrentRecord;
-    if (record < 1 || record > RecordCount + 1 || record > MaxClients) {
+    if (number < 1 || number > m_count) {
         return StorageError::make(
             StorageError::Other,
             QStringLiteral("Record %1 cannot be written to a client file of %2 records: %3")
-                .arg(record)
-                .arg(RecordCount)
+                .arg(number)
+                .arg(m_count)
                 .arg(clientFilePath()));
     }
-    const QString path = clientFilePath();
-    FileHandle file(::open(nativePath(path).constData(), O_WRONLY | O_CLOEXEC));
-    if (!file.isOpen())
-        return StorageError::fromErrno(errno, path);
-    if (StorageError error = writeRecord(file.fd(), record); !error.ok())
+    return writeRecord(number, record);
+}
+
+StorageError ClientStore::appendClient(const ClientRecord& record, int* number)
+{
+    if (m_dataFolder.isEmpty())
+        return StorageError::make(StorageError::Other, QStringLiteral("No client file has been loaded."));
+    if (IsClientFileFull()) {
+        return StorageError::make(
+            StorageError::Other,
+            QStringLiteral("The client file is full (%1 clients): %2").arg(MaxClients).arg(clientFilePath()));
+    }
+    const int appended = m_count + 1;
+    if (StorageError error = writeRecord(appended, record); !error.ok())
         return error;
-    if (const int err = file.close())
-        return StorageError::fromErrno(err, path);
+    m_count = appended;
+    if (number)
+        *number = appended;
     return {};
+}
+
+StorageError ClientStore::saveClient(EnteredClient& client, const ClientRecord& values)
+{
+    int number = client.number;
+    const StorageError error = client.isNew() ? appendClient(values, &number) : writeClient(number, values);
+    if (error.ok()) {
+        client.record = values;
+        client.number = number;
+    }
+    return error;
 }
 
 int ClientStore::writeAt(int fd, qint64 offset, const QByteArray& bytes) const
@@ -236,72 +249,68 @@ int ClientStore::syncFolder(const QString& folder) const
     return err == EINVAL ? 0 : err;
 }
 
-// Writes slot record at its place and syncs. When the file ends inside the record before it (a partial last
-// record read padded with spaces), the missing tail of that record is written first, so no gap appears. A
-// failed write or sync cuts the file back to the length it had, so that no fragment of the record stays
-// behind to be read as a client at the next load.
-StorageError ClientStore::writeRecord(int fd, int record)
+// Writes record as client number at its place and syncs; on success it is kept as client(number). When the
+// file ends inside the record before it (a partial last record read padded with spaces), the missing tail of
+// that record is written first, so no gap appears. A failed write or sync cuts the file back to the length
+// it had, so that no fragment of the record stays behind to be read as a client at the next load.
+StorageError ClientStore::writeRecord(int number, const ClientRecord& record)
 {
     const QString path = clientFilePath();
+    FileHandle file(::open(nativePath(path).constData(), O_WRONLY | O_CLOEXEC));
+    if (!file.isOpen())
+        return StorageError::fromErrno(errno, path);
+    const int fd = file.fd();
     struct stat info
     {
     };
     if (::fstat(fd, &info) != 0)
         return StorageError::fromErrno(errno, path);
-    const qint64 offset = qint64(record - 1) * RecordSize;
+    const qint64 offset = qint64(number - 1) * RecordSize;
     const qint64 length = info.st_size;
     if (S_ISREG(info.st_mode) && length < offset - RecordSize) {
         return StorageError::make(
             StorageError::Other, QStringLiteral("The client file is shorter than when it was read: ") + path);
     }
 
-    QByteArray bytes = slot(record).bytes();
+    QByteArray bytes = record.bytes();
     qint64 start = offset;
     if (S_ISREG(info.st_mode) && length < offset) {
         const qint64 previousStart = offset - RecordSize;
-        bytes.prepend(slot(record - 1).bytes().mid(qsizetype(length - previousStart)));
+        bytes.prepend(client(number - 1).bytes().mid(qsizetype(length - previousStart)));
         start = length;
     }
     int err = writeAt(fd, start, bytes);
     if (err == 0)
         err = sync(fd);
-    if (err == 0)
-        return {};
-    if (S_ISREG(info.st_mode) && start + bytes.size() > length && ::ftruncate(fd, off_t(length)) == 0)
-        sync(fd);
-    return StorageError::fromErrno(err, path);
-}
-
-void ClientStore::ClearCurrentClient()
-{
-    current().clear();
-}
-
-void ClientStore::CommitNewClient()
-{
-    if (CurrentRecord == RecordCount + 1 && RecordCount < MaxClients)
-        ++RecordCount;
+    if (err != 0) {
+        if (S_ISREG(info.st_mode) && start + bytes.size() > length && ::ftruncate(fd, off_t(length)) == 0)
+            sync(fd);
+        return StorageError::fromErrno(err, path);
+    }
+    if (const int closeErr = file.close())
+        return StorageError::fromErrno(closeErr, path);
+    m_slots[std::size_t(number)] = record;
+    return {};
 }
 
 QString clientListText(const ClientStore& store, int recordNumber)
 {
-    return QString::number(recordNumber) + u'-' + store.slot(recordNumber).get(Field::Name);
+    return QString::number(recordNumber) + u'-' + store.client(recordNumber).get(Field::Name);
 }
 
 QString clientLabel(const ClientStore& store, int recordNumber)
 {
-    return QString::number(recordNumber) + u'-' + store.slot(recordNumber).trimmed(Field::Name);
+    return QString::number(recordNumber) + u'-' + store.client(recordNumber).trimmed(Field::Name);
 }
 
-void ClientStore::beginNewClient(const QDate& today)
+ClientRecord newClientRecord(const QDate& today)
 {
-    CurrentRecord = RecordCount + 1;
-    ClientRecord& record = current();
-    record.clear();
+    ClientRecord record;
     record.set(Field::Answers, QString(ClientRecord::AnswerCount, u'0'));
     record.set(Field::DeleteFlag, QStringLiteral("0"));
     record.set(Field::timeseditted, QStringLiteral("0"));
     record.set(Field::TodayDate, today.toString(QStringLiteral("MM/dd/yyyy")));
+    return record;
 }
 
 } // namespace kvd

@@ -138,9 +138,9 @@ ExportResult ExportScores(const ClientStore& store, const QString& programFolder
         return result;
     }
     QByteArray csv = csvRow(scoreExportHeader(texts));
-    for (int record = 1; record <= store.RecordCount; ++record) {
+    for (int record = 1; record <= store.count(); ++record) {
         ScoringData data;
-        ScoreClient(store.slot(record), keys, data);
+        ScoreClient(store.client(record), keys, data);
         csv += csvRow(scoreExportRow(record, data, texts), cells);
     }
     if (!writeGeneratedFile(csvPath, csv, &error)) {
@@ -148,7 +148,7 @@ ExportResult ExportScores(const ClientStore& store, const QString& programFolder
         return result;
     }
     result.ok = true;
-    result.clients = store.RecordCount;
+    result.clients = store.count();
     return result;
 }
 

@@ -42,6 +42,7 @@ public:
     DataReview(QWidget* parent, const ScanReviewSetup& setup) : m_parent(parent), m_setup(setup) {}
 
     void run();
+    int lastStored() const { return m_lastStored; }
 
 private:
     enum Outcome { ClientFileFull = 0, Abandoned = 1, Completed = 2 };
@@ -56,8 +57,8 @@ private:
     void setOnRow(const QString& column, const QVariant& value) { setOnRow({{column, value}}); }
     QList<std::pair<QString, QVariant>> currentRow();
     Outcome ReviewOneClient();
-    bool takeAnswers(QWidget* parent, const ClientRecord& scanned, bool reportAsked);
-    bool noteStoring();
+    bool takeAnswers(QWidget* parent, EnteredClient& client, const ClientRecord& scanned, bool reportAsked);
+    bool noteStoring(int recordNumber, const ClientRecord& values);
     void actOnAbandoned(const QString& name, bool& cancelRest);
     void PrintFlaggedReports();
     void removeFinishedRows();
@@ -67,7 +68,8 @@ private:
     QWidget* m_parent;
     const ScanReviewSetup& m_setup;
     Recordset m_rows;
-    std::array<bool, ClientStore::MaxClients + 1> m_reportPrintFlags{}; // slots 1..50
+    std::array<bool, ClientStore::MaxClients + 1> m_reportPrintFlags{}; // clients 1..50
+    int m_lastStored = 0;
     bool m_failed = false;
     bool m_layoutRead = false;
     QString m_layoutProblem;
@@ -233,34 +235,38 @@ DataReview::Outcome DataReview::ReviewOneClient()
     // The entry windows stand beside the sheet, so both can be read at once.
     m_entryRoom = sheet->roomBeside();
     workflow.setRoom(m_entryRoom);
-    const auto outcome =
-        workflow.run(m_parent, [&](QWidget* parent) { return takeAnswers(parent, scanned, reportAsked); });
+    const auto outcome = workflow.run(m_parent, [&](QWidget* parent, EnteredClient& client) {
+        return takeAnswers(parent, client, scanned, reportAsked);
+    });
     sheet->close();
     return outcome == ClientEntryWorkflow::Outcome::Stored ? Completed : Abandoned;
 }
 
-// The answers step: the sheet's answers go into the new client's slot, which is flagged for its report when
-// the row asks for one, and the response grid shows them for checking; its Save writes the client, once the
-// row notes what is being written.
-bool DataReview::takeAnswers(QWidget* parent, const ClientRecord& scanned, bool reportAsked)
+// The answers step: the sheet's answers go into the new client and the response grid shows them for
+// checking; its Save writes the client, once the row notes what is being written. The stored client is
+// flagged for its report when the row asks for one.
+bool DataReview::takeAnswers(QWidget* parent, EnteredClient& client, const ClientRecord& scanned,
+                             bool reportAsked)
 {
-    ClientStore& store = m_setup.store;
-    store.current().set(Field::Answers, scanned.get(Field::Answers));
-    if (reportAsked && store.CurrentRecord >= 1 && store.CurrentRecord <= ClientStore::MaxClients)
-        m_reportPrintFlags[size_t(store.CurrentRecord)] = true;
-    ResponseGridForm grid(store, EntryMode::ScanReview, m_setup.questionDb, parent);
+    client.record.set(Field::Answers, scanned.get(Field::Answers));
+    ResponseGridForm grid(m_setup.store, client, EntryMode::ScanReview, m_setup.questionDb, parent);
     grid.fitWithin(m_entryRoom);
-    grid.setBeforeWrite([this] { return noteStoring(); });
-    return grid.exec() == QDialog::Accepted;
+    grid.setBeforeWrite(
+        [this](int recordNumber, const ClientRecord& values) { return noteStoring(recordNumber, values); });
+    if (grid.exec() != QDialog::Accepted)
+        return false;
+    if (reportAsked && client.number >= 1 && client.number <= ClientStore::MaxClients)
+        m_reportPrintFlags[size_t(client.number)] = true;
+    m_lastStored = client.number;
+    return true;
 }
 
 // The client file and the staging table lie on different disks and cannot change in one step: the row first
 // notes the record about to be written, so that a review after a stop between the write and the marking of
 // the row finds the client stored (see settleStoringNotes). A note that cannot be written ends the review.
-bool DataReview::noteStoring()
+bool DataReview::noteStoring(int recordNumber, const ClientRecord& values)
 {
-    const ClientStore& store = m_setup.store;
-    setOnRow({{StoringRecordColumn, store.CurrentRecord}, {StoringClientColumn, store.current().bytes()}});
+    setOnRow({{StoringRecordColumn, recordNumber}, {StoringClientColumn, values.bytes()}});
     return !m_failed;
 }
 
@@ -289,12 +295,10 @@ std::unique_ptr<ScannedSheetWindow> DataReview::showSheet(const QString& name, i
     return window;
 }
 
-// A flagged slot beyond the client file held a client whose response grid was cancelled and whose slot no
-// later client took: there is no report to print for it.
 void DataReview::PrintFlaggedReports()
 {
     QList<int> slots;
-    for (int slot = 1; slot <= m_setup.store.RecordCount; ++slot) {
+    for (int slot = 1; slot <= m_setup.store.count(); ++slot) {
         if (m_reportPrintFlags[size_t(slot)])
             slots.append(slot);
     }
@@ -322,9 +326,11 @@ bool ClearScannedClients(QWidget* parent, Database& scannedDb)
     return false;
 }
 
-void ReviewScannedClients(QWidget* parent, const ScanReviewSetup& setup)
+int ReviewScannedClients(QWidget* parent, const ScanReviewSetup& setup)
 {
-    DataReview(parent, setup).run();
+    DataReview review(parent, setup);
+    review.run();
+    return review.lastStored();
 }
 
 } // namespace kvd

@@ -28,8 +28,8 @@ struct ScanReviewSetup
     const Database& questionDb; // the response grid's question table and the ScanItem layout
     QString programFolder;      // where scan-N.bmp of the last batch lies
     QDate today;
-    // Prints the reports of these client-file slots, in this (ascending) order. Called only when some client
-    // whose row asks for its report had its answers taken into a slot: each staged row keeps the ScanPrint of
+    // Prints the reports of these clients, in this (ascending) order. Called only when some client whose row
+    // asks for its report was stored: each staged row keeps the ScanPrint of
     // the batch that staged it, so a review taken up after a restart prints what that batch asked for.
     std::function<void(const QList<int>& slots)> printSlots;
 };
@@ -37,9 +37,10 @@ struct ScanReviewSetup
 // Walks the staged rows: asks once whether rows kept from an abandoned review are to be reviewed too, reviews
 // each row in client information, court history and the response grid (with the sheet image beside them),
 // marks completed and deleted rows, keeps abandoned ones if asked, stops when the client file is full or the
-// supervisor cancels the rest, prints the reports of the reviewed slots whose rows ask for them, and removes
-// the finished rows. A client stored by a review that stopped before marking its row is not stored again. A
-// database failure shows "Error N:<text> 3" and ends the review.
-void ReviewScannedClients(QWidget* parent, const ScanReviewSetup& setup);
+// supervisor cancels the rest, prints the reports of the reviewed clients whose rows ask for them, and
+// removes the finished rows. A client stored by a review that stopped before marking its row is not stored
+// again. A database failure shows "Error N:<text> 3" and ends the review. Returns the record number of the
+// last client stored, 0 when none was.
+int ReviewScannedClients(QWidget* parent, const ScanReviewSetup& setup);
 
 } // namespace kvd

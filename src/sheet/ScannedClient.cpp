@@ -74,9 +74,9 @@ bool storedAsNoted(const ClientStore& store, const QVariant& record, const QVari
 {
     bool isNumber = false;
     const int number = record.toInt(&isNumber);
-    if (record.isNull() || !isNumber || number < 1 || number > store.RecordCount)
+    if (record.isNull() || !isNumber || number < 1 || number > store.count())
         return false;
-    return store.slot(number).bytes() == client.toByteArray();
+    return store.client(number).bytes() == client.toByteArray();
 }
 
 } // namespace kvd

@@ -38,11 +38,10 @@ QPushButton* plainButton(const QString& caption, const QString& name, QWidget* p
 
 } // namespace
 
-ClientReportWindow::ClientReportWindow(const ReportSetup& setup, SaveFilePicker& saveFilePicker,
+ClientReportWindow::ClientReportWindow(const ReportSetup& setup, int number, SaveFilePicker& saveFilePicker,
                                        QWidget* parent)
     : QDialog(parent), m_setup(setup), m_saveFilePicker(saveFilePicker),
-      m_reportPath(QDir(setup.programFolder).filePath(ReportFileName)),
-      m_recordNumber(setup.store.CurrentRecord)
+      m_reportPath(QDir(setup.programFolder).filePath(ReportFileName)), m_recordNumber(number)
 {
     setObjectName(QStringLiteral("frmScanReport"));
     setWindowTitle(QStringLiteral("Client Report"));
@@ -114,7 +113,7 @@ void ClientReportWindow::showEvent(QShowEvent* event)
 void ClientReportWindow::composeReport()
 {
     ShowBusy();
-    const ReportResult result = ScoreAndPrint(m_setup.store.current(), m_setup.programFolder,
+    const ReportResult result = ScoreAndPrint(m_setup.store.client(m_recordNumber), m_setup.programFolder,
                                               ReportOptions{m_setup.summary, m_recordNumber});
     ShowIdle();
     if (!result.ok) {

@@ -11,16 +11,17 @@ namespace kvd {
 
 class SaveFilePicker;
 
-// The report of the current client on screen ("Client Report"): when the window opens, the client in
-// CurrentRecord is scored and the report file written and shown, in the fixed-width report font. "&Print
-// Report" prints the report file on the default printer and the window stays open; "Save as P&DF..." asks
-// for a file and writes the report into it, page for page as the printer gets it; "&Close" closes the
-// window.
+// The report of one client on screen ("Client Report"): when the window opens, client number is scored and
+// the report file written and shown, in the fixed-width report font. "&Print Report" prints the report file
+// on the default printer and the window stays open; "Save as P&DF..." asks for a file and writes the report
+// into it, page for page as the printer gets it; "&Close" closes the window.
 class ClientReportWindow : public QDialog
 {
     Q_OBJECT
 public:
-    ClientReportWindow(const ReportSetup& setup, SaveFilePicker& saveFilePicker, QWidget* parent = nullptr);
+    // number is the client's record number (1..count()) in setup.store.
+    ClientReportWindow(const ReportSetup& setup, int number, SaveFilePicker& saveFilePicker,
+                       QWidget* parent = nullptr);
 
     // True once the report has been written and shown.
     bool reportShown() const { return m_shown; }

@@ -38,29 +38,24 @@ NameDeletion deleteClientNames(ClientStore& store, const NamePlaces& places, boo
     QRandomGenerator& random = *QRandomGenerator::system();
     if (places.scannedDb && places.scannedDb->isOpen())
         deletion.stagingError = scrambleStagedClients(*places.scannedDb, store, alsoIdNumbers, random);
-    const int current = store.CurrentRecord;
-    for (int i = 1; i <= store.RecordCount; ++i) {
-        store.CurrentRecord = i;
-        ClientRecord& record = store.current();
+    for (int i = 1; i <= store.count(); ++i) {
+        ClientRecord record = store.client(i);
         const bool named = record.deleteFlag() != 1;
         const bool numbered = alsoIdNumbers && !isDeletedNumber(record.get(Field::IDNumber));
         if (!named && !numbered)
             continue;
-        const ClientRecord before = record;
         if (named)
             record.set(Field::Name, scrambleText(record.get(Field::Name), random));
         if (numbered)
             record.set(Field::IDNumber, scrambleText(record.get(Field::IDNumber), random));
         record.set(Field::DeleteFlag, QStringLiteral("1"));
-        if (const StorageError error = store.SaveCurrentClient(); !error.ok()) {
-            record = before;
+        if (const StorageError error = store.writeClient(i, record); !error.ok()) {
             deletion.failedRecord = i;
             deletion.error = error;
             break;
         }
         ++deletion.deleted;
     }
-    store.CurrentRecord = current;
     deletion.leftFiles = removeNameFiles(places);
     return deletion;
 }

@@ -38,8 +38,7 @@ bool isDeletedNumber(const QString& number);
 // one client after the other. With alsoIdNumbers a record marked before by a run without them loses its
 // number now. A record that cannot be written stops the run; it keeps its name on disk and in the store.
 // Nothing is scrambled twice, so running this twice changes each record once. The other places of names
-// (NamePlaces) are cleared too: the sheets waiting for their review first, the files last. CurrentRecord is
-// kept.
+// (NamePlaces) are cleared too: the sheets waiting for their review first, the files last.
 NameDeletion deleteClientNames(ClientStore& store, const NamePlaces& places, bool alsoIdNumbers);
 
 // "Delete Names": asks for confirmation (only Yes goes on), deletes the names with the busy pointer shown and

@@ -128,7 +128,7 @@ void PrintSelectedWindow::fillList()
 {
     const ClientStore& store = m_setup.store;
     m_nameDisplay->clear();
-    for (int i = 1; i <= store.RecordCount; ++i)
+    for (int i = 1; i <= store.count(); ++i)
         m_nameDisplay->addItem(clientListText(store, i));
     if (m_nameDisplay->count() > 0)
         m_nameDisplay->setCurrentRow(m_nameDisplay->count() > 1 ? 1 : 0, QItemSelectionModel::NoUpdate);
@@ -146,7 +146,7 @@ bool PrintSelectedWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_nameDisplay) {
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (m_setup.store.RecordCount < 1) {
+            if (m_setup.store.count() < 1) {
                 menu()->button(ReturnToMainMenu)->setFocus(Qt::TabFocusReason);
                 return true;
             }

@@ -120,9 +120,8 @@ private:
                 return false;
             }
             const int record = m_records.at(k - 1);
-            store.CurrentRecord = record;
-            const ReportResult result =
-                ScoreAndPrint(store.current(), m_setup.programFolder, ReportOptions{m_setup.summary, record});
+            const ReportResult result = ScoreAndPrint(store.client(record), m_setup.programFolder,
+                                                      ReportOptions{m_setup.summary, record});
             QString error;
             if (!result.ok) {
                 fail(RunTitle,

@@ -71,17 +71,19 @@ QLabel* commentLabel(const QString& text, QWidget* parent)
 
 } // namespace
 
-SupervisorOptionsWindow::SupervisorOptionsWindow(ClientStore& store, const NamePlaces& places,
+SupervisorOptionsWindow::SupervisorOptionsWindow(ClientStore& store, int current, const NamePlaces& places,
                                                  const SupervisorDevices& devices, const QString& secretCode,
                                                  VerifyDataAction verifyData, QWidget* parent)
     : MenuDialog(QStringLiteral("frmSupervisorOptions"), QStringLiteral("Supervisor Options"), GoToMainMenu,
                  parent),
-      m_store(store), m_namePlaces(places), m_devices(devices), m_secretCode(secretCode),
+      m_store(store), m_current(current), m_namePlaces(places), m_devices(devices), m_secretCode(secretCode),
       m_verifyData(std::move(verifyData))
 {
     // A client must be current for the report and the verification; the first one is when none is.
-    if (m_store.RecordCount > 0 && (m_store.CurrentRecord < 1 || m_store.CurrentRecord > m_store.RecordCount))
-        m_store.CurrentRecord = 1;
+    if (m_store.count() == 0)
+        m_current = 0;
+    else if (m_current < 1 || m_current > m_store.count())
+        m_current = 1;
     buildUi();
     showCurrentName();
 }
@@ -252,7 +254,7 @@ void SupervisorOptionsWindow::setTabPanelLit(bool lit)
 
 void SupervisorOptionsWindow::showCurrentName()
 {
-    m_lblNameDisplay->setText(m_store.RecordCount > 0 ? m_store.current().trimmed(Field::Name) : QString());
+    m_lblNameDisplay->setText(m_current > 0 ? m_store.client(m_current).trimmed(Field::Name) : QString());
 }
 
 void SupervisorOptionsWindow::onTabChanged(int index)
@@ -288,7 +290,7 @@ void SupervisorOptionsWindow::chosen(int index)
 
 bool SupervisorOptionsWindow::databaseEmpty(const QString& title)
 {
-    if (m_store.RecordCount > 0)
+    if (m_store.count() > 0)
         return false;
     MessageBox::show(this, title, QStringLiteral("Database empty.\nThere are no clients on this data disk."),
                      MessageBox::Information);
@@ -303,7 +305,7 @@ void SupervisorOptionsWindow::executeSelection()
         break;
     case VerifyDataTab:
         if (!databaseEmpty(QStringLiteral("Verify Data")) && m_verifyData)
-            m_verifyData(this);
+            m_verifyData(this, m_current);
         break;
     case DeleteNamesTab:
         if (!databaseEmpty(QStringLiteral("Delete Names")))
@@ -321,7 +323,7 @@ void SupervisorOptionsWindow::runReports()
     const ReportSetup setup{m_store, m_namePlaces.programFolder, m_devices.printer, m_printSummary};
     switch (m_lastPrintOption) {
     case CurrentClientReport: {
-        ClientReportWindow report(setup, m_devices.saveFilePicker, this);
+        ClientReportWindow report(setup, m_current, m_devices.saveFilePicker, this);
         report.exec();
         break;
     }
@@ -332,10 +334,10 @@ void SupervisorOptionsWindow::runReports()
     }
     case AllClientsReports: {
         QList<int> everyClient;
-        for (int i = 1; i <= m_store.RecordCount; ++i)
+        for (int i = 1; i <= m_store.count(); ++i)
             everyClient.append(i);
         PrintClientReports(this, setup, everyClient);
-        m_store.CurrentRecord = 1;
+        m_current = 1;
         break;
     }
     default:

@@ -30,13 +30,13 @@ struct SupervisorDevices
     SaveFilePicker& saveFilePicker;
 };
 
-// Runs the verification of the current client's keyed answers, in a window over parent.
-using VerifyDataAction = std::function<void(QWidget* parent)>;
+// Runs the verification of the keyed answers of client number, in a window over parent.
+using VerifyDataAction = std::function<void(QWidget* parent, int number)>;
 
 // "Supervisor Options": three tabs of supervisor utilities and two menu buttons. "Execute Selection" acts on
 // the tab shown, then the window closes; "Go to Main Menu" only closes it.
 // - Reports: after the secret code, the current client's report on screen (ClientReportWindow), the reports
-//   of chosen clients (PrintSelectedWindow) or of every client (then CurrentRecord is 1 again), with the
+//   of chosen clients (PrintSelectedWindow) or of every client (then client 1 is current), with the
 //   one-page summary when it is ticked. The button "Export scores..." writes the scores of every client to a
 //   CSV file chosen in the save dialog, also after the secret code, and tells how that went.
 // - Verify Data: the verification action for the current client.
@@ -53,11 +53,16 @@ public:
     // The panel round the tab control, lit while the tabs have the focus.
     static constexpr int TabPanel = 2;
 
-    // The devices and the staging database must outlive the window. places.programFolder is the program
-    // folder the reports are written in; secretCode is the code the reports and the export ask for.
-    SupervisorOptionsWindow(ClientStore& store, const NamePlaces& places, const SupervisorDevices& devices,
-                            const QString& secretCode, VerifyDataAction verifyData,
-                            QWidget* parent = nullptr);
+    // The devices and the staging database must outlive the window. current is the record number of the
+    // client chosen in the main menu (client 1 is current when it is none of the store's);
+    // places.programFolder is the program folder the reports are written in; secretCode is the code the
+    // reports and the export ask for.
+    SupervisorOptionsWindow(ClientStore& store, int current, const NamePlaces& places,
+                            const SupervisorDevices& devices, const QString& secretCode,
+                            VerifyDataAction verifyData, QWidget* parent = nullptr);
+
+    // The current client when the window closed (0 when the data disk holds none).
+    int currentClient() const { return m_current; }
 
     // The state of the summary check box: add the one-page summary to the reports printed from here.
     bool printSummary() const { return m_printSummary; }
@@ -83,6 +88,7 @@ private:
     void setTabPanelLit(bool lit);
 
     ClientStore& m_store;
+    int m_current = 0;
     NamePlaces m_namePlaces; // the program folder among them
     SupervisorDevices m_devices;
     QString m_secretCode;

@@ -81,15 +81,14 @@ bool EntryWindow::checkBeforeStoring(const QList<int>& searchOrder, const std::f
     return true;
 }
 
-bool EntryWindow::storeAndSave(ClientStore& store, const std::function<void()>& storeFields,
-                               const QString& whatNext)
+bool EntryWindow::storeAndSave(ClientStore& store, EnteredClient& client,
+                               const std::function<void(ClientRecord&)>& storeFields, const QString& whatNext)
 {
-    const ClientRecord before = store.current();
-    storeFields();
-    const StorageError error = store.SaveCurrentClient();
+    ClientRecord values = client.record;
+    storeFields(values);
+    const StorageError error = store.saveClient(client, values);
     if (error.ok())
         return true;
-    store.current() = before;
     reportSaveFailure(this, error, whatNext);
     return false;
 }

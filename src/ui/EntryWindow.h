@@ -11,7 +11,9 @@ class QPushButton;
 
 namespace kvd {
 
+class ClientRecord;
 class ClientStore;
+struct EnteredClient;
 class FieldEntry;
 class HelpLine;
 class MenuChoices;
@@ -57,10 +59,11 @@ protected:
     // when a field was refused.
     bool checkBeforeStoring(const QList<int>& searchOrder, const std::function<bool(int)>& isEmpty);
 
-    // Stores the fields into the current client with storeFields and writes that client to the client file.
-    // When the file cannot be written the client is put back as it was, the supervisor is told (whatNext says
-    // what to do now) and the result is false.
-    bool storeAndSave(ClientStore& store, const std::function<void()>& storeFields, const QString& whatNext);
+    // Stores the fields into a copy of the client with storeFields and saves that to the client file. When
+    // the file cannot be written the client stays as it was, the supervisor is told (whatNext says what to do
+    // now) and the result is false.
+    bool storeAndSave(ClientStore& store, EnteredClient& client,
+                      const std::function<void(ClientRecord&)>& storeFields, const QString& whatNext);
 
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

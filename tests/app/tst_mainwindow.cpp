@@ -105,12 +105,12 @@ private Q_SLOTS:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
                           list()->visualItemRect(list()->item(11)).center());
 
-        QCOMPARE(m_fixture->state.store.CurrentRecord, 12);
+        QCOMPARE(m_window->currentClient(), 12);
         QVERIFY(button(kvd::MainWindow::EditCurrentClient)->isEnabled());
 
         list()->setFocus();
         QTest::keyClick(list(), Qt::Key_Up);
-        QCOMPARE(m_fixture->state.store.CurrentRecord, 11);
+        QCOMPARE(m_window->currentClient(), 11);
     }
 
     // The list comes to the keyboard with its cursor on the first client and nothing selected: the first
@@ -128,12 +128,12 @@ private Q_SLOTS:
         QFETCH(QList<int>, keys);
         QFETCH(int, current);
         start(names(3));
-        m_fixture->state.store.CurrentRecord = 0;
         list()->setFocus(Qt::TabFocusReason);
         QVERIFY(list()->selectedItems().isEmpty());
         for (int key : keys)
             QTest::keyClick(list(), Qt::Key(key));
-        QCOMPARE(m_fixture->state.store.CurrentRecord, current);
+        QCOMPARE(m_window->currentClient(), current);
+        QCOMPARE(list()->selectedItems(), QList<QListWidgetItem*>{list()->item(current - 1)});
         QVERIFY(button(kvd::MainWindow::EditCurrentClient)->isEnabled());
     }
 
@@ -166,7 +166,7 @@ private Q_SLOTS:
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].title, QStringLiteral("Data Disk Full"));
-        QCOMPARE(m_fixture->state.store.RecordCount, 50);
+        QCOMPARE(m_fixture->state.store.count(), 50);
         QCOMPARE(QFileInfo(m_fixture->clientFile()).size(), 50 * 253);
     }
 
@@ -212,6 +212,7 @@ private Q_SLOTS:
 
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QCOMPARE(QApplication::focusWidget(), button(kvd::MainWindow::AddNewClient));
+        QCOMPARE(m_window->currentClient(), 1); // the dropped client changed nothing
     }
 
     // Client information, court history and the answers of the selected client; each confirmed window writes
@@ -226,7 +227,7 @@ private Q_SLOTS:
         m_window->activationHandling();
         const QByteArray before = kvdtest::readFile(m_fixture->clientFile());
         selectItem(1);
-        QCOMPARE(m_fixture->state.store.CurrentRecord, 2);
+        QCOMPARE(m_window->currentClient(), 2);
 
         bool editModeSeen = false;
         kvdtest::ModalScript script;
@@ -389,7 +390,7 @@ private Q_SLOTS:
         m_window->findChild<QAction*>(QStringLiteral("mnuDrive"))->trigger();
 
         QCOMPARE(MessageBox::takeShown().size(), 1);
-        QCOMPARE(m_fixture->state.store.RecordCount, 1);
+        QCOMPARE(m_fixture->state.store.count(), 1);
         QCOMPARE(list()->count(), 1);
         QVERIFY(m_fixture->ini().contains(QStringLiteral("FilePath=%1").arg(m_fixture->dataDir())));
         QVERIFY(m_window->isVisible());

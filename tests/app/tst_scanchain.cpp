@@ -137,7 +137,7 @@ private Q_SLOTS:
                 QCOMPARE(stored.get(field), sheet.get(field));
             QCOMPARE(stored.get(Field::TodayDate), u"03/15/2024"_s);
         }
-        QCOMPARE(m_fixture->state.store.RecordCount, 3);
+        QCOMPARE(m_fixture->state.store.count(), 3);
 
         // Their reports were printed, one job each, in the order of the client file; nothing stays staged.
         QCOMPARE(printer.jobs().size(), 2);

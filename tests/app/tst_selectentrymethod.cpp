@@ -28,35 +28,30 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The entry-method window with the windows of later steps replaced: it notes what the chain handed over
-// (the step and the work slot at that moment) and can pretend the later window was completed.
+// (the step and the new client at that moment) and can pretend the later window was completed.
 class ProbedWindow : public SelectEntryMethodWindow
 {
 public:
     explicit ProbedWindow(kvdtest::ProgramFixture& fixture)
-        : SelectEntryMethodWindow(fixture.state, fixture.narration, QDate::currentDate()),
-          m_store(fixture.state.store)
+        : SelectEntryMethodWindow(fixture.state, fixture.narration, QDate::currentDate())
     {
     }
 
     bool completeLaterSteps = false;
     QList<int> steps;
-    QByteArray slotAtHandOver;
-    int currentAtHandOver = -1;
+    QByteArray clientAtHandOver;
+    int numberAtHandOver = -1;
 
 protected:
-    bool runLaterStep(LaterStep step) override
+    bool runLaterStep(LaterStep step, kvd::EnteredClient* client) override
     {
         steps.append(int(step));
-        const kvd::ClientStore& store = m_store;
-        currentAtHandOver = store.CurrentRecord;
-        slotAtHandOver = store.slot(store.CurrentRecord).bytes();
+        numberAtHandOver = client ? client->number : -1;
+        clientAtHandOver = client ? client->record.bytes() : QByteArray();
         if (!completeLaterSteps)
-            return SelectEntryMethodWindow::runLaterStep(step);
+            return SelectEntryMethodWindow::runLaterStep(step, client);
         return true;
     }
-
-private:
-    kvd::ClientStore& m_store;
 };
 
 constexpr int TestPresentationStep = 0;
@@ -96,7 +91,7 @@ class TestSelectEntryMethod : public QObject
     void verifyNothingStored()
     {
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), m_fileBefore);
-        QCOMPARE(m_fixture->state.store.RecordCount, 2);
+        QCOMPARE(m_fixture->state.store.count(), 2);
     }
 
 private Q_SLOTS:
@@ -319,7 +314,7 @@ private Q_SLOTS:
     void cancelClosesAndStoresNothing()
     {
         QFETCH(bool, closeWindow);
-        const QByteArray slotBefore = m_fixture->state.store.slot(3).bytes();
+        const QByteArray slotBefore = m_fixture->state.store.client(3).bytes();
         SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
         kvdtest::ModalScript script;
         script.then([closeWindow](QWidget* modal) {
@@ -332,8 +327,8 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
         verifyNothingStored();
-        QCOMPARE(m_fixture->state.store.CurrentRecord, 1);
-        QCOMPARE(m_fixture->state.store.slot(3).bytes(), slotBefore);
+        QCOMPARE(window.storedClient(), 0);
+        QCOMPARE(m_fixture->state.store.client(3).bytes(), slotBefore);
         QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
@@ -364,14 +359,12 @@ private Q_SLOTS:
         QVERIFY(window.steps.isEmpty());
         verifyNothingStored();
         QVERIFY(MessageBox::takeShown().isEmpty());
-        if (inCourtHistory) {
-            QCOMPARE(m_fixture->state.store.CurrentRecord, 1);
-            QCOMPARE(m_fixture->state.store.slot(3).bytes(), kvd::ClientRecord().bytes());
-        }
+        QCOMPARE(window.storedClient(), 0);
+        QCOMPARE(m_fixture->state.store.client(3).bytes(), kvd::ClientRecord().bytes());
     }
 
     // The whole entry of a new client up to the window that collects the answers.
-    void entryChainFillsTheWorkSlotAndStopsWhereAnswersBegin_data()
+    void entryChainFillsTheNewClientAndStopsWhereAnswersBegin_data()
     {
         QTest::addColumn<int>("method");
         QTest::addColumn<int>("laterStep");
@@ -387,7 +380,7 @@ private Q_SLOTS:
             << QStringLiteral("It holds 0 questions instead of the 161 of the test.\n\n"
                               "The answers cannot be entered. The new client has not been stored.");
     }
-    void entryChainFillsTheWorkSlotAndStopsWhereAnswersBegin()
+    void entryChainFillsTheNewClientAndStopsWhereAnswersBegin()
     {
         QFETCH(int, method);
         QFETCH(int, laterStep);
@@ -402,16 +395,16 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
         QCOMPARE(window.steps, QList<int>{laterStep});
-        QCOMPARE(window.currentAtHandOver, 3);
-        QCOMPARE(window.slotAtHandOver, annLee().bytes());
+        QCOMPARE(window.numberAtHandOver, 0); // not in the client file yet
+        QCOMPARE(window.clientAtHandOver, annLee().bytes());
 
         // Nobody took over: the supervisor is told, and the new client is dropped without a trace on disk.
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.endsWith(notice), qPrintable(shown[0].text));
         verifyNothingStored();
-        QCOMPARE(m_fixture->state.store.CurrentRecord, 1);
-        QCOMPARE(m_fixture->state.store.slot(3).bytes(), kvd::ClientRecord().bytes());
+        QCOMPARE(window.storedClient(), 0);
+        QCOMPARE(m_fixture->state.store.client(3).bytes(), kvd::ClientRecord().bytes());
         QVERIFY(!window.isVisible());
     }
 
@@ -457,7 +450,7 @@ private Q_SLOTS:
         QCOMPARE(shown.first().text, QStringLiteral("Press the Enter key when ready to continue."));
         QCOMPARE(shown.first().icon, MessageBox::NoIcon);
         QCOMPARE(shown.first().buttons, MessageBox::Buttons(MessageBox::Ok));
-        QCOMPARE(fixture.store().RecordCount, 3);
+        QCOMPARE(fixture.store().count(), 3);
         const kvd::ClientRecord stored = kvd::ClientRecord::fromBytes(
             kvdtest::recordOf(kvdtest::readFile(fixture.program.clientFile()), 3));
         QCOMPARE(stored.trimmed(Field::Name), QStringLiteral("Ann Lee"));
@@ -498,15 +491,16 @@ private Q_SLOTS:
         QVERIFY(MessageBox::takeShown().isEmpty());
         if (!save) {
             verifyNothingStored();
-            QCOMPARE(m_fixture->state.store.CurrentRecord, 1);
-            QCOMPARE(m_fixture->state.store.slot(3).bytes(), kvd::ClientRecord().bytes());
+            QCOMPARE(window.storedClient(), 0);
+            QCOMPARE(m_fixture->state.store.client(3).bytes(), kvd::ClientRecord().bytes());
             return;
         }
         kvd::ClientRecord expected = annLee();
         expected.set(Field::Answers, sheet);
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), m_fileBefore + expected.bytes());
-        QCOMPARE(m_fixture->state.store.RecordCount, 3);
-        QCOMPARE(m_fixture->state.store.slot(3), expected);
+        QCOMPARE(m_fixture->state.store.count(), 3);
+        QCOMPARE(m_fixture->state.store.client(3), expected);
+        QCOMPARE(window.storedClient(), 3);
     }
 
     // After a completed on-screen test only the secret code leads back; a cancelled prompt comes again.

@@ -71,8 +71,8 @@ private Q_SLOTS:
 
         QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
 
-        QCOMPARE(fixture.state.store.RecordCount, 3);
-        QCOMPARE(fixture.state.store.CurrentRecord, 1);
+        QCOMPARE(fixture.state.store.count(), 3);
+        QCOMPARE(window.currentClient(), 1);
         QVERIFY(fixture.state.questionDb.isOpen());
         QVERIFY(fixture.state.scannedDb.isOpen());
         QVERIFY(MessageBox::takeShown().isEmpty());
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(steps.size(), 1 + kvd::AboutWindow::HoldSteps);
         QVERIFY2(clock.elapsed() >= 180, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(splashGoneAtTheEnd);
-        QCOMPARE(fixture.state.store.RecordCount, 3);
+        QCOMPARE(fixture.state.store.count(), 3);
         QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("lbNameDisplay"))->count(), 3);
         QVERIFY(!window.isVisible()); // the caller shows it
     }
@@ -161,7 +161,7 @@ private Q_SLOTS:
                                     "shown as a client.")
                          .arg(partBytes)),
                  qPrintable(shown[0].text));
-        QCOMPARE(fixture.state.store.RecordCount, 1);
+        QCOMPARE(fixture.state.store.count(), 1);
         QCOMPARE(kvdtest::readFile(fixture.clientFile()), before);
     }
 
@@ -249,7 +249,7 @@ private Q_SLOTS:
 
         QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
 
-        QCOMPARE(fixture.state.store.RecordCount, 1);
+        QCOMPARE(fixture.state.store.count(), 1);
         QVERIFY(fixture.ini().contains(QStringLiteral("FilePath=%1").arg(fixture.dataDir())));
     }
 

@@ -353,8 +353,8 @@ void DeploymentTest::sampleClientsOnDataDisk()
     const QStringList header = lines.first().trimmed().split(u'\t');
     kvd::ClientStore store;
     QVERIFY(store.LoadClients(m_data).ok());
-    QCOMPARE(store.RecordCount, lines.size() - 1);
-    for (int client = 1; client <= store.RecordCount; ++client) {
+    QCOMPARE(store.count(), lines.size() - 1);
+    for (int client = 1; client <= store.count(); ++client) {
         QString line = lines.at(client);
         if (line.endsWith(u'\r'))
             line.chop(1);
@@ -362,7 +362,7 @@ void DeploymentTest::sampleClientsOnDataDisk()
         for (int i = 0; i < header.size(); ++i) {
             const std::optional<kvd::Field> field = kvd::ClientRecord::fieldByName(header.at(i));
             QVERIFY2(field.has_value(), qPrintable(header.at(i)));
-            QCOMPARE(store.slot(client).trimmed(*field), cells.value(i));
+            QCOMPARE(store.client(client).trimmed(*field), cells.value(i));
         }
     }
 }

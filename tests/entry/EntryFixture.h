@@ -25,7 +25,7 @@ struct EntryFixture
 {
     ProgramFixture program;
 
-    // Writes the client file and loads it into the store (CurrentRecord becomes 1).
+    // Writes the client file and loads it into the store.
     bool load(const QList<kvd::ClientRecord>& clients)
     {
         QByteArray bytes;

@@ -69,7 +69,6 @@ private Q_SLOTS:
         QVERIFY(fixture.load({completeClient(QStringLiteral("Ann")), bob}));
         const QByteArray fileBefore = fixture.clientFile();
         kvd::ClientStore& store = fixture.store();
-        store.CurrentRecord = mode == EntryMode::Edit ? 2 : 1;
 
         ModalScript script;
         script.then([&](QWidget* info) {
@@ -87,15 +86,16 @@ private Q_SLOTS:
             });
         }
         int answersAsked = 0;
-        const auto answers = [&](QWidget*) {
+        const auto answers = [&](QWidget*, kvd::EnteredClient& client) {
             ++answersAsked;
             if (stop != AnswersStored)
                 return false;
-            store.current().set(Field::Answers, Answers);
-            return store.SaveCurrentClient().ok();
+            kvd::ClientRecord values = client.record;
+            values.set(Field::Answers, Answers);
+            return store.saveClient(client, values).ok();
         };
         const QDate today(2026, 12, 13);
-        ClientEntryWorkflow workflow(store, mode, today);
+        ClientEntryWorkflow workflow(store, mode, today, mode == EntryMode::Edit ? 2 : 0);
         kvd::ClientRecord scanned = annLee();
         workflow.setScannedValues(scanned);
 
@@ -107,7 +107,7 @@ private Q_SLOTS:
         const QByteArray file = fixture.clientFile();
         if (mode == EntryMode::Edit) {
             // Each confirmed window wrote the client as shown; nothing else changed.
-            QCOMPARE(store.RecordCount, 2);
+            QCOMPARE(store.count(), 2);
             kvd::ClientRecord expected = bob;
             if (stop == AnswersStored)
                 expected.set(Field::Answers, Answers);
@@ -117,12 +117,13 @@ private Q_SLOTS:
         }
         if (stop != AnswersStored) {
             QCOMPARE(file, fileBefore);
-            QCOMPARE(store.RecordCount, 2);
-            QCOMPARE(store.slot(3).bytes(),
-                     stop == CancelInformation ? kvd::ClientRecord().bytes() : kvd::ClientRecord().bytes());
+            QCOMPARE(store.count(), 2);
+            QCOMPARE(store.client(3).bytes(), kvd::ClientRecord().bytes());
+            QVERIFY(workflow.client().isNew());
             return;
         }
-        QCOMPARE(store.RecordCount, 3);
+        QCOMPARE(store.count(), 3);
+        QCOMPARE(workflow.client().number, 3);
         kvd::ClientRecord expected = annLee();
         expected.set(Field::TodayDate, QStringLiteral("12/13/2026"));
         expected.set(Field::Answers, Answers);

@@ -31,14 +31,17 @@ class TestClientInfoForm : public QObject
 
     std::unique_ptr<EntryFixture> m_fixture;
     std::unique_ptr<ClientInfoForm> m_form;
+    kvd::EnteredClient m_client; // what the window works on
 
-    // Opens the window for slot current in the given mode on a client file of the clients given.
+    // Opens the window in the given mode on a client file of the clients given: for client current in edit
+    // mode, for a new client otherwise.
     void open(bool edit, bool scan, const QList<kvd::ClientRecord>& clients, int current = 1)
     {
         QVERIFY(m_fixture->load(clients));
-        m_fixture->store().CurrentRecord = current;
-        m_form =
-            std::make_unique<ClientInfoForm>(m_fixture->store(), modeOf(edit, scan), QDate::currentDate());
+        m_client =
+            edit ? kvd::EnteredClient{m_fixture->store().client(current), current} : kvd::EnteredClient{};
+        m_form = std::make_unique<ClientInfoForm>(m_fixture->store(), m_client, modeOf(edit, scan),
+                                                  QDate::currentDate());
         QVERIFY(showActive(m_form.get()));
     }
     void openNew() { open(false, false, {completeClient(QStringLiteral("Ann"))}); }
@@ -365,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(labelled);
     }
 
-    void addModeFillsTheWorkSlotOnly()
+    void addModeFillsTheNewClientOnly()
     {
         open(false, false, {completeClient(QStringLiteral("Ann")), completeClient(QStringLiteral("Bob"))});
         const QByteArray fileBefore = m_fixture->clientFile();
@@ -375,8 +378,8 @@ private Q_SLOTS:
 
         QCOMPARE(m_form->result(), int(QDialog::Accepted));
         QVERIFY(!m_form->isVisible());
-        QCOMPARE(m_fixture->store().CurrentRecord, 3);
-        const kvd::ClientRecord& slot = m_fixture->store().slot(3);
+        QVERIFY(m_client.isNew());
+        const kvd::ClientRecord& slot = m_client.record;
         QCOMPARE(slot.trimmed(Field::Name), QStringLiteral("Lee Parker"));
         QCOMPARE(slot.get(Field::IDNumber), QStringLiteral("B-77       "));
         QCOMPARE(slot.get(Field::Age), QStringLiteral("41 "));
@@ -388,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(slot.get(Field::TodayDate), QDate::currentDate().toString(QStringLiteral("MM/dd/yyyy")));
         QCOMPARE(slot.get(Field::Answers), QString(kvd::ClientRecord::AnswerCount, u'0'));
         QCOMPARE(slot.get(Field::DeleteFlag), QStringLiteral("0"));
-        QCOMPARE(m_fixture->store().RecordCount, 2);
+        QCOMPARE(m_fixture->store().count(), 2);
         QCOMPARE(m_fixture->clientFile(), fileBefore);
     }
 
@@ -417,15 +420,14 @@ private Q_SLOTS:
         }
         m_form->informationOk();
         QCOMPARE(m_form->result(), int(QDialog::Accepted));
-        QCOMPARE(m_fixture->store().current().get(Field::Education), QStringLiteral("9 "));
+        QCOMPARE(m_client.record.get(Field::Education), QStringLiteral("9 "));
     }
 
-    void scanModeStoresTheFilledValuesInTheNextSlot()
+    void scanModeKeepsTheFilledValuesInTheNewClient()
     {
         QVERIFY(m_fixture->load({completeClient(QStringLiteral("Ann"))}));
-        m_form = std::make_unique<ClientInfoForm>(m_fixture->store(), kvd::EntryMode::ScanReview,
+        m_form = std::make_unique<ClientInfoForm>(m_fixture->store(), m_client, kvd::EntryMode::ScanReview,
                                                   QDate::currentDate());
-        QCOMPARE(m_fixture->store().CurrentRecord, 2);
         m_form->fillFields(completeClient(QStringLiteral("Scanned Sam"),
                                           {{Field::DateOfBirth, QStringLiteral("7/4/1980")}}));
         QVERIFY(showActive(m_form.get()));
@@ -434,8 +436,10 @@ private Q_SLOTS:
         const QByteArray fileBefore = m_fixture->clientFile();
         pressEnter();
         QCOMPARE(m_form->result(), int(QDialog::Accepted));
-        QCOMPARE(m_fixture->store().slot(2).trimmed(Field::Name), QStringLiteral("Scanned Sam"));
-        QCOMPARE(m_fixture->store().slot(2).get(Field::DateOfBirth), QStringLiteral("07/04/1980"));
+        QVERIFY(m_client.isNew());
+        QCOMPARE(m_client.record.trimmed(Field::Name), QStringLiteral("Scanned Sam"));
+        QCOMPARE(m_client.record.get(Field::DateOfBirth), QStringLiteral("07/04/1980"));
+        QCOMPARE(m_fixture->store().count(), 1);
         QCOMPARE(m_fixture->clientFile(), fileBefore);
     }
 
@@ -453,7 +457,7 @@ private Q_SLOTS:
         QFETCH(bool, scan);
         open(edit, scan, {completeClient(QStringLiteral("Ann")), completeClient(QStringLiteral("Bob"))}, 2);
         const QByteArray fileBefore = m_fixture->clientFile();
-        const QByteArray slotBefore = m_fixture->store().slot(2).bytes();
+        const QByteArray slotBefore = m_fixture->store().client(2).bytes();
         focusField(ClientInfoForm::AgeField);
         typeText(QStringLiteral("55"));
         pressKey(Qt::Key_Tab);
@@ -462,7 +466,7 @@ private Q_SLOTS:
         QCOMPARE(m_form->result(), int(QDialog::Rejected));
         QVERIFY(!m_form->isVisible());
         QCOMPARE(m_fixture->clientFile(), fileBefore);
-        QCOMPARE(m_fixture->store().slot(2).bytes(), slotBefore);
+        QCOMPARE(m_fixture->store().client(2).bytes(), slotBefore);
     }
 
     void editSavesOnlyThatRecord()
@@ -576,8 +580,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_fixture->load(
             {completeClient(QStringLiteral("Ann"), {{Field::DeleteFlag, QStringLiteral("1")}})}));
-        m_form =
-            std::make_unique<ClientInfoForm>(m_fixture->store(), kvd::EntryMode::Add, QDate::currentDate());
+        m_form = std::make_unique<ClientInfoForm>(m_fixture->store(), m_client, kvd::EntryMode::Add,
+                                                  QDate::currentDate());
         QVERIFY(showActive(m_form.get()));
         QVERIFY(shownMessages().isEmpty());
         QVERIFY(fieldsEnabled());
@@ -606,7 +610,7 @@ private Q_SLOTS:
     void aFailedSaveIsReportedAndKeepsTheWindow()
     {
         open(true, false, {completeClient(QStringLiteral("Ann"))});
-        const QByteArray slotBefore = m_fixture->store().current().bytes();
+        const QByteArray slotBefore = m_fixture->store().client(1).bytes();
         QVERIFY(QFile::remove(m_fixture->program.clientFile()));
         focusField(ClientInfoForm::AgeField);
         typeText(QStringLiteral("31"));
@@ -617,13 +621,14 @@ private Q_SLOTS:
         QVERIFY(messages.first().startsWith(QStringLiteral("Client Not Saved|")));
         QVERIFY(m_form->isVisible());
         QCOMPARE(m_form->result(), int(QDialog::Rejected));
-        QCOMPARE(m_fixture->store().current().bytes(), slotBefore);
+        QCOMPARE(m_fixture->store().client(1).bytes(), slotBefore);
+        QCOMPARE(m_client.record.bytes(), slotBefore);
     }
 
     void runsModallyForItsCaller()
     {
         QVERIFY(m_fixture->load({completeClient(QStringLiteral("Ann"))}));
-        ClientInfoForm form(m_fixture->store(), kvd::EntryMode::Add, QDate::currentDate());
+        ClientInfoForm form(m_fixture->store(), m_client, kvd::EntryMode::Add, QDate::currentDate());
         whenModalShown([](QWidget* modal) {
             QVERIFY(modal);
             QCoreApplication::processEvents();
@@ -636,8 +641,8 @@ private Q_SLOTS:
             pressEnter();
         });
         QCOMPARE(form.exec(), int(QDialog::Accepted));
-        QCOMPARE(m_fixture->store().slot(2).trimmed(Field::Name), QStringLiteral("Kim"));
-        QCOMPARE(m_fixture->store().slot(2).get(Field::Education), QStringLiteral("N "));
+        QCOMPARE(m_client.record.trimmed(Field::Name), QStringLiteral("Kim"));
+        QCOMPARE(m_client.record.get(Field::Education), QStringLiteral("N "));
     }
 };
 

@@ -44,17 +44,20 @@ class TestCourtHistoryForm : public QObject
 
     std::unique_ptr<EntryFixture> m_fixture;
     std::unique_ptr<CourtHistoryForm> m_form;
+    kvd::EnteredClient m_client; // what the window works on
 
+    // A client beyond the two on file is a new one, as the client information leaves it.
     void open(bool edit, bool scan, int current)
     {
         QVERIFY(
             m_fixture->load({completeClient(QStringLiteral("Ann")), completeClient(QStringLiteral("Bob"))}));
-        if (current > m_fixture->store().RecordCount) { // a new client, as the client information leaves it
-            m_fixture->store().beginNewClient(QDate::currentDate());
-            m_fixture->store().current().set(Field::Name, QStringLiteral("  Lee Parker"));
+        if (current > m_fixture->store().count()) {
+            m_client = kvd::EnteredClient{kvd::newClientRecord(QDate::currentDate()), 0};
+            m_client.record.set(Field::Name, QStringLiteral("  Lee Parker"));
+        } else {
+            m_client = kvd::EnteredClient{m_fixture->store().client(current), current};
         }
-        m_fixture->store().CurrentRecord = current;
-        m_form = std::make_unique<CourtHistoryForm>(m_fixture->store(), modeOf(edit, scan));
+        m_form = std::make_unique<CourtHistoryForm>(m_fixture->store(), m_client, modeOf(edit, scan));
         QVERIFY(showActive(m_form.get()));
     }
     QPushButton* button(int index) const
@@ -222,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(!m_form->isVisible());
         const char* stored[] = {"18", "-1", "7 ", "0 ", "1 ", "2 ", "3 ", "4 ", "5 ", "6 ", "7 ", "8 ", "-1"};
         for (int i = 0; i < 13; ++i)
-            QCOMPARE(m_fixture->store().slot(3).get(courtFields[i]), QLatin1String(stored[i]));
+            QCOMPARE(m_client.record.get(courtFields[i]), QLatin1String(stored[i]));
         QCOMPARE(m_fixture->clientFile(), fileBefore);
     }
 
@@ -257,7 +260,7 @@ private Q_SLOTS:
     void aFailedSaveIsReportedAndKeepsTheWindow()
     {
         open(true, false, 2);
-        const QByteArray slotBefore = m_fixture->store().current().bytes();
+        const QByteArray slotBefore = m_fixture->store().client(2).bytes();
         QVERIFY(QFile::remove(m_fixture->program.clientFile()));
         m_form->field(2)->setText(QStringLiteral("9"));
         m_form->informationOk();
@@ -266,7 +269,8 @@ private Q_SLOTS:
         QVERIFY(messages.first().startsWith(QStringLiteral("Client Not Saved|")));
         QVERIFY(m_form->isVisible());
         QCOMPARE(m_form->result(), int(QDialog::Rejected));
-        QCOMPARE(m_fixture->store().current().bytes(), slotBefore);
+        QCOMPARE(m_fixture->store().client(2).bytes(), slotBefore);
+        QCOMPARE(m_client.record.bytes(), slotBefore);
     }
 
     void monthsThatDoNotFitAreNeverStored()
@@ -274,12 +278,12 @@ private Q_SLOTS:
         open(false, true, 3);
         fillAllBut(0);
         m_form->field(13)->setText(QStringLiteral("120")); // as a caller could fill it
-        const QByteArray slotBefore = m_fixture->store().current().bytes();
+        const QByteArray slotBefore = m_client.record.bytes();
         m_form->informationOk();
         QCOMPARE(shownMessages(), QStringList{monthsTooLarge("120")});
         QCOMPARE(focused(), m_form->field(13));
         QCOMPARE(m_form->result(), int(QDialog::Rejected));
-        QCOMPARE(m_fixture->store().current().bytes(), slotBefore);
+        QCOMPARE(m_client.record.bytes(), slotBefore);
     }
 
     void charactersTheFileCannotHoldAreRefused()
@@ -318,8 +322,8 @@ private Q_SLOTS:
         QVERIFY(!m_form->isVisible());
         QCOMPARE(m_fixture->clientFile(), before);
         if (!edit) {
-            QCOMPARE(m_fixture->store().slot(current).bytes(), QByteArray(kvd::ClientRecord::Size, ' '));
-            QCOMPARE(m_fixture->store().CurrentRecord, 1);
+            QCOMPARE(m_fixture->store().count(), 2);
+            QVERIFY(m_client.isNew());
         }
     }
 };

@@ -6,7 +6,6 @@
 #include "KilledWrites.h"
 #include "records/ClientStore.h"
 
-#include <QDate>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -47,22 +46,17 @@ int main(int argc, char** argv)
     QRandomGenerator random(QString::fromLocal8Bit(argv[2]).toUInt());
     for (int writes = 0; writes < 100000; ++writes) {
         const bool append =
-            store.RecordCount < ClientStore::MaxClients && (store.RecordCount == 0 || random.bounded(2) == 0);
-        const int record = append ? store.RecordCount + 1 : 1 + int(random.bounded(store.RecordCount));
-        const int version = append ? 1 : versionOf(store.slot(record)) + 1;
+            store.count() < ClientStore::MaxClients && (store.count() == 0 || random.bounded(2) == 0);
+        const int record = append ? store.count() + 1 : 1 + int(random.bounded(store.count()));
+        const int version = append ? 1 : versionOf(store.client(record)) + 1;
         report("begin", record, version);
-        if (append)
-            store.beginNewClient(QDate(2024, 5, 6));
-        else
-            store.CurrentRecord = record;
-        store.current() = kvdtest::versionedClient(record, version);
-        const kvd::StorageError saved = store.SaveCurrentClient();
+        const kvd::ClientRecord client = kvdtest::versionedClient(record, version);
+        const kvd::StorageError saved =
+            append ? store.appendClient(client) : store.writeClient(record, client);
         if (!saved.ok()) {
             std::fprintf(stderr, "cannot save record %d: %s\n", record, qPrintable(saved.detail));
             return 4;
         }
-        if (append)
-            store.CommitNewClient();
         report("done", record, version);
     }
     return 0;

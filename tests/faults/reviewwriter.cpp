@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         return fail("cannot load the client file", error.detail);
     store.setFileCalls({{}, [&store, pauseMs](int fd) {
                             const int result = ::fsync(fd);
-                            std::printf("written %d\n", store.CurrentRecord);
+                            std::printf("written %d\n", store.count() + 1); // the review only appends
                             std::fflush(stdout);
                             QThread::msleep(pauseMs);
                             return result;

@@ -121,13 +121,12 @@ private Q_SLOTS:
             ClientStore store;
             const StorageError error = store.LoadClients(folder.path(), access);
             QVERIFY2(error.ok(), qPrintable(error.detail));
-            QCOMPARE(store.RecordCount, records);
-            QCOMPARE(store.CurrentRecord, records > 0 ? 1 : 0);
+            QCOMPARE(store.count(), records);
             QCOMPARE(store.partialRecordBytes() != 0, odd);
             QCOMPARE(store.hadExtraRecords(), extra);
             for (int n = 1; n <= records; ++n)
-                QCOMPARE(store.slot(n).bytes(), file.mid((n - 1) * Size, Size));
-            QCOMPARE(store.slot(records + 1), ClientRecord());
+                QCOMPARE(store.client(n).bytes(), file.mid((n - 1) * Size, Size));
+            QCOMPARE(store.client(records + 1), ClientRecord());
         }
         QCOMPARE(readFile(path), file);
     }
@@ -168,7 +167,6 @@ private Q_SLOTS:
         writeFile(good.filePath(QStringLiteral("DATA401.KVD")), clients(2));
         ClientStore store;
         QVERIFY(store.LoadClients(good.path()).ok());
-        store.CurrentRecord = 2;
 
         QTemporaryDir folder;
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -193,9 +191,8 @@ private Q_SLOTS:
         QCOMPARE(int(error.kind), kind);
         QVERIFY2(error.detail.contains(path), qPrintable(error.detail));
         QCOMPARE(store.dataFolder(), good.path());
-        QCOMPARE(store.RecordCount, 2);
-        QCOMPARE(store.CurrentRecord, 2);
-        QCOMPARE(store.slot(2), versionedClient(2, 1));
+        QCOMPARE(store.count(), 2);
+        QCOMPARE(store.client(2), versionedClient(2, 1));
         if (damage.startsWith(QLatin1String("mode")))
             QCOMPARE(readFile(path), clients(3));
     }

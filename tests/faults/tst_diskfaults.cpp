@@ -137,16 +137,12 @@ private:
     bool m_inserted = false;
 };
 
-// Makes the next save of the store the one asked for: client 2 changed, or a new client.
-void prepareSave(ClientStore& store, Save save)
+// The save asked for: client 2 changed, or a new client appended.
+StorageError saveTo(ClientStore& store, Save save)
 {
-    if (save == Save::Append) {
-        store.beginNewClient(QDate(2024, 5, 6));
-        store.current() = versionedClient(store.CurrentRecord, 1);
-    } else {
-        store.CurrentRecord = 2;
-        store.current() = versionedClient(2, 2);
-    }
+    if (save == Save::Append)
+        return store.appendClient(versionedClient(store.count() + 1, 1));
+    return store.writeClient(2, versionedClient(2, 2));
 }
 
 QByteArray expectedAfter(const QByteArray& before, Save save)
@@ -213,8 +209,7 @@ private Q_SLOTS:
         QVERIFY(store.LoadClients(disk.folder()).ok());
         QVERIFY2(disk.apply(fault), qPrintable(disk.error()));
 
-        prepareSave(store, save);
-        const StorageError error = store.SaveCurrentClient();
+        const StorageError error = saveTo(store, save);
         QCOMPARE(int(error.kind), kind);
         QCOMPARE(error.description(), description);
         QVERIFY(kind == StorageError::None || error.detail.contains(store.clientFilePath()));
@@ -224,7 +219,7 @@ private Q_SLOTS:
 
         // With the disk back the same save goes through, and nothing else has changed.
         QVERIFY2(disk.undo(fault), qPrintable(disk.error()));
-        const StorageError again = store.SaveCurrentClient();
+        const StorageError again = saveTo(store, save);
         QVERIFY2(again.ok(), qPrintable(again.detail));
         QCOMPARE(disk.stored(), expectedAfter(disk.before(), save));
     }
@@ -247,9 +242,9 @@ private Q_SLOTS:
             QSKIP(qPrintable(disk.error()));
         PaperFixture fixture;
         QVERIFY(fixture.store.LoadClients(disk.folder()).ok());
-        fixture.store.beginNewClient(QDate(2024, 5, 6));
-        const kvd::ClientRecord typedIn = fixture.store.current();
-        kvd::ResponseGridForm form(fixture.store, kvd::EntryMode::Add, fixture.questions);
+        fixture.beginNewClient(QDate(2024, 5, 6));
+        const kvd::ClientRecord typedIn = fixture.client.record;
+        kvd::ResponseGridForm form(fixture.store, fixture.client, kvd::EntryMode::Add, fixture.questions);
         QVERIFY(showActive(&form));
         keyIn(QStringLiteral("1212"));
         QVERIFY2(disk.apply(fault), qPrintable(disk.error()));
@@ -263,7 +258,8 @@ private Q_SLOTS:
                  qPrintable(shown[0].text));
         QVERIFY(form.isVisible());
         QCOMPARE(form.responses().left(4), QStringLiteral("1212"));
-        QCOMPARE(fixture.store.current(), typedIn);
+        QCOMPARE(fixture.client.record, typedIn);
+        QCOMPARE(fixture.store.count(), 48);
         QCOMPARE(disk.stored(), disk.before());
 
         QVERIFY2(disk.undo(fault), qPrintable(disk.error()));

@@ -62,20 +62,18 @@ private:
         ClientStore store;
         const kvd::StorageError error = store.LoadClients(folder, ClientStore::Access::ReadOnly);
         QVERIFY2(error.ok(), qPrintable(error.detail));
-        QCOMPARE(store.RecordCount, int(file.size() / Size)); // a cut-off last record is no client
-        for (int n = 1; n <= store.RecordCount; ++n)
-            QCOMPARE(store.slot(n).bytes(), file.mid((n - 1) * Size, Size));
+        QCOMPARE(store.count(), int(file.size() / Size)); // a cut-off last record is no client
+        for (int n = 1; n <= store.count(); ++n)
+            QCOMPARE(store.client(n).bytes(), file.mid((n - 1) * Size, Size));
 
         const bool appendUnderway = underway.number == versions.size() + 1;
-        QVERIFY2(
-            store.RecordCount == versions.size() ||
-                (appendUnderway && store.RecordCount == versions.size() + 1),
-            qPrintable(
-                QStringLiteral("%1 records read, %2 written").arg(store.RecordCount).arg(versions.size())));
-        if (store.RecordCount > versions.size())
+        QVERIFY2(store.count() == versions.size() || (appendUnderway && store.count() == versions.size() + 1),
+                 qPrintable(
+                     QStringLiteral("%1 records read, %2 written").arg(store.count()).arg(versions.size())));
+        if (store.count() > versions.size())
             versions.append(Unknown);
         for (int n = 1; n <= versions.size(); ++n) {
-            const QByteArray onDisk = store.slot(n).bytes();
+            const QByteArray onDisk = store.client(n).bytes();
             const bool mayBeNew = underway.number == n;
             if (mayBeNew && onDisk == versionedClient(n, underway.version).bytes()) {
                 versions[n - 1] = underway.version;

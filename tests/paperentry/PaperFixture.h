@@ -26,6 +26,7 @@ struct PaperFixture
     QTemporaryDir root;
     kvd::Database questions{QStringLiteral("paper-questions")};
     kvd::ClientStore store;
+    kvd::EnteredClient client; // what the window under test works on
 
     // A question database holding the tables named, the first of them filled with the questions given.
     explicit PaperFixture(const SecondAnswers& answers = sheetAnswers(),
@@ -43,12 +44,18 @@ struct PaperFixture
     QString clientFile() const { return dataDir() + QStringLiteral("/DATA401.KVD"); }
     QByteArray file() const { return readFile(clientFile()); }
 
-    // Writes the client file and loads it into the store (CurrentRecord becomes 1).
+    // Writes the client file and loads it into the store; the client worked on is client 1.
     bool load(const QList<kvd::ClientRecord>& clients)
     {
         writeFile(clientFile(), clientFileBytes(clients));
-        return store.LoadClients(dataDir()).ok();
+        if (!store.LoadClients(dataDir()).ok())
+            return false;
+        client = kvd::EnteredClient{store.client(1), 1};
+        return true;
     }
+    // The client worked on becomes client number of the store, or a new client dated day.
+    void edit(int number) { client = kvd::EnteredClient{store.client(number), number}; }
+    void beginNewClient(const QDate& day) { client = kvd::EnteredClient{kvd::newClientRecord(day), 0}; }
 
     // From now on every write of the client file fails as on a write-protected disk (or works again).
     void protectDisk(bool on)

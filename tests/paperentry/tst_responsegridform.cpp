@@ -129,9 +129,9 @@ private Q_SLOTS:
     {
         PaperFixture fixture(everyType());
         QVERIFY(fixture.load({completeClient(QStringLiteral("Ann"))}));
-        fixture.store.beginNewClient(QDate(2026, 1, 5));
-        fixture.store.current().set(Field::Name, QStringLiteral(" Cy Dee"));
-        ResponseGridForm form(fixture.store, EntryMode::Add, fixture.questions);
+        fixture.beginNewClient(QDate(2026, 1, 5));
+        fixture.client.record.set(Field::Name, QStringLiteral(" Cy Dee"));
+        ResponseGridForm form(fixture.store, fixture.client, EntryMode::Add, fixture.questions);
         QVERIFY(showActive(&form));
 
         QCOMPARE(form.windowTitle(), QStringLiteral("Edit Client Responses"));
@@ -202,7 +202,7 @@ private Q_SLOTS:
         for (const GridShape& shape : EveryTypeGrids)
             answers[shape.first - 1] = u'1';
         QVERIFY(fixture.load({clientWithAnswers(QStringLiteral("Ann"), answers)}));
-        ResponseGridForm form(fixture.store, EntryMode::Edit, fixture.questions);
+        ResponseGridForm form(fixture.store, fixture.client, EntryMode::Edit, fixture.questions);
         QVERIFY(showActive(&form));
         QTableWidget* g = grid(&form, gridIndex);
         g->setFocus(Qt::TabFocusReason);
@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(rowMarks(g, 0), answer == 0 ? QStringLiteral("%1. unanswered").arg(question)
                                              : QStringLiteral("%1. answered X%2").arg(question).arg(answer));
         QCOMPARE(cursor(&form), QStringLiteral("%1/1").arg(gridIndex));
-        QCOMPARE(fixture.store.current().get(Field::Answers), answers); // nothing stored before Save
+        QCOMPARE(fixture.client.record.get(Field::Answers), answers); // nothing stored before Save
     }
 
     // Seven grids (every answer type, and one type again) fit the screen the window opens on: the window
@@ -234,7 +234,7 @@ private Q_SLOTS:
     {
         PaperFixture fixture(everyType());
         QVERIFY(fixture.load({completeClient(QStringLiteral("Ann"))}));
-        ResponseGridForm form(fixture.store, EntryMode::Edit, fixture.questions);
+        ResponseGridForm form(fixture.store, fixture.client, EntryMode::Edit, fixture.questions);
         QVERIFY(showActive(&form));
         const QRect free = form.screen()->availableGeometry();
         QVERIFY2(form.width() <= free.width() && form.height() <= free.height(),
@@ -279,7 +279,7 @@ private Q_SLOTS:
     {
         PaperFixture fixture(everyType());
         QVERIFY(fixture.load({completeClient(QStringLiteral("Ann"))}));
-        ResponseGridForm form(fixture.store, EntryMode::Edit, fixture.questions);
+        ResponseGridForm form(fixture.store, fixture.client, EntryMode::Edit, fixture.questions);
         QVERIFY(showActive(&form));
         QCOMPARE(cursor(&form), QStringLiteral("0/0"));
         QCOMPARE(helpLine(&form), TrueFalse);
@@ -341,14 +341,14 @@ private Q_SLOTS:
         QVERIFY(fixture.load({completeClient(QStringLiteral("Ann")), bob}));
         const QByteArray before = fixture.file();
         if (mode == EntryMode::Add) {
-            fixture.store.beginNewClient(QDate(2026, 1, 5));
-            fixture.store.current().set(Field::Name, QStringLiteral("Cy"));
+            fixture.beginNewClient(QDate(2026, 1, 5));
+            fixture.client.record.set(Field::Name, QStringLiteral("Cy"));
         } else {
-            fixture.store.CurrentRecord = 2;
+            fixture.edit(2);
         }
-        const kvd::ClientRecord shown = fixture.store.current();
+        const kvd::ClientRecord shown = fixture.client.record;
 
-        ResponseGridForm form(fixture.store, mode, fixture.questions);
+        ResponseGridForm form(fixture.store, fixture.client, mode, fixture.questions);
         ModalScript script;
         script.then([&](QWidget* window) {
             QCOMPARE(window, &form);
@@ -364,12 +364,13 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
         QVERIFY(shownMessages().isEmpty());
-        QCOMPARE(fixture.store.RecordCount, 2);
+        // A new client saved is appended and counted; nothing else changes the count.
+        QCOMPARE(fixture.store.count(), mode == EntryMode::Add && ending == 0 ? 3 : 2);
 
         if (ending != 0) {
             QCOMPARE(result, int(QDialog::Rejected));
             QCOMPARE(fixture.file(), before);
-            QCOMPARE(fixture.store.current(), shown);
+            QCOMPARE(fixture.client.record, shown);
             return;
         }
         QCOMPARE(result, int(QDialog::Accepted));
@@ -378,7 +379,8 @@ private Q_SLOTS:
             QStringLiteral("11") + untouched + QStringLiteral("0") + untouched.repeated(157);
         kvd::ClientRecord written = shown;
         written.set(Field::Answers, expected);
-        QCOMPARE(fixture.store.current(), written);
+        QCOMPARE(fixture.client.record, written);
+        QCOMPARE(fixture.client.number, mode == EntryMode::Add ? 3 : 2);
         const QByteArray after = fixture.file();
         QCOMPARE(after.left(kvd::ClientRecord::Size), before.left(kvd::ClientRecord::Size));
         if (mode == EntryMode::Add) {
@@ -396,8 +398,8 @@ private Q_SLOTS:
         PaperFixture fixture;
         QVERIFY(fixture.load({completeClient(QStringLiteral("Ann"))}));
         const QByteArray before = fixture.file();
-        const kvd::ClientRecord ann = fixture.store.current();
-        ResponseGridForm form(fixture.store, EntryMode::Edit, fixture.questions);
+        const kvd::ClientRecord ann = fixture.client.record;
+        ResponseGridForm form(fixture.store, fixture.client, EntryMode::Edit, fixture.questions);
         QVERIFY(showActive(&form));
         keyIn(QStringLiteral("11"));
         fixture.protectDisk(true);
@@ -411,7 +413,7 @@ private Q_SLOTS:
         QVERIFY(shown[0].text.contains(QStringLiteral("choose \"Save\" again")));
         QVERIFY(form.isVisible());
         QCOMPARE(form.responses().left(3), QStringLiteral("112"));
-        QCOMPARE(fixture.store.current(), ann);
+        QCOMPARE(fixture.client.record, ann);
         QCOMPARE(fixture.file(), before);
 
         fixture.protectDisk(false);
@@ -441,7 +443,7 @@ private Q_SLOTS:
             answers[item - 1] = c;
         QVERIFY(fixture.load({clientWithAnswers(QStringLiteral("Ann"), answers)}));
         const QByteArray before = fixture.file();
-        ResponseGridForm form(fixture.store, EntryMode::Edit, fixture.questions);
+        ResponseGridForm form(fixture.store, fixture.client, EntryMode::Edit, fixture.questions);
         QVERIFY(showActive(&form));
 
         QCOMPARE(rowMarks(grid(&form, 0), 0), QStringLiteral("1. unanswered"));
@@ -485,10 +487,10 @@ private Q_SLOTS:
         QFETCH(bool, warned);
         PaperFixture fixture;
         QVERIFY(fixture.load({completeClient(QStringLiteral("Ann"))}));
-        fixture.store.beginNewClient(QDate(2026, 1, 5));
-        fixture.store.current().set(Field::Answers, QString(length, u'2'));
+        fixture.beginNewClient(QDate(2026, 1, 5));
+        fixture.client.record.set(Field::Answers, QString(length, u'2'));
 
-        ResponseGridForm form(fixture.store, mode, fixture.questions);
+        ResponseGridForm form(fixture.store, fixture.client, mode, fixture.questions);
         QStringList messagesBeforeShown;
         ModalScript script;
         script.then([&](QWidget*) {
@@ -557,11 +559,11 @@ private Q_SLOTS:
             answers << QStringLiteral("False");
         PaperFixture fixture(answers, tables, ids);
         QVERIFY(fixture.load({completeClient(QStringLiteral("Ann"))}));
-        fixture.store.beginNewClient(QDate(2026, 1, 5));
+        fixture.beginNewClient(QDate(2026, 1, 5));
         const QByteArray before = fixture.file();
 
         ModalScript script; // no window is expected
-        ResponseGridForm form(fixture.store, EntryMode::Add, fixture.questions);
+        ResponseGridForm form(fixture.store, fixture.client, EntryMode::Add, fixture.questions);
         QCOMPARE(form.exec(), int(QDialog::Rejected));
         QTest::qWait(20);
         QVERIFY(script.unexpected().isEmpty());
@@ -584,8 +586,8 @@ private Q_SLOTS:
     {
         PaperFixture fixture;
         QVERIFY(fixture.load({completeClient(QStringLiteral("Ann"))}));
-        fixture.store.beginNewClient(QDate(2026, 1, 5));
-        ResponseGridForm form(fixture.store, EntryMode::Add, fixture.questions);
+        fixture.beginNewClient(QDate(2026, 1, 5));
+        ResponseGridForm form(fixture.store, fixture.client, EntryMode::Add, fixture.questions);
         QVERIFY(showActive(&form));
         const QString sheet = validAnswers(1);
 

@@ -55,7 +55,6 @@ class TestVerifyForm : public QObject
         m_fixture = std::make_unique<PaperFixture>();
         QVERIFY(m_fixture->load(
             {completeClient(QStringLiteral("Ann")), clientWithAnswers(QStringLiteral("Bob"), Stored)}));
-        m_fixture->store.CurrentRecord = 2;
         m_before = m_fixture->file();
         m_writes = 0;
         m_fixture->store.setFileCalls({[this](int fd, const void* bytes, size_t size, off_t offset) {
@@ -63,7 +62,7 @@ class TestVerifyForm : public QObject
                                            return ::pwrite(fd, bytes, size, offset);
                                        },
                                        {}});
-        m_form = std::make_unique<VerifyForm>(m_fixture->store);
+        m_form = std::make_unique<VerifyForm>(m_fixture->store, 2);
         QVERIFY(showActive(m_form.get()));
         QCOMPARE(focused()->objectName(), QStringLiteral("txtCurQuestion"));
     }
@@ -132,7 +131,7 @@ private Q_SLOTS:
         QString expected = Stored;
         expected[39] = third;
         QCOMPARE(answersOnFile(*m_fixture, 2), expected);
-        QCOMPARE(m_fixture->store.current().get(Field::Answers), expected);
+        QCOMPARE(m_fixture->store.client(2).get(Field::Answers), expected);
         const QByteArray after = m_fixture->file();
         QCOMPARE(after.size(), m_before.size());
         QCOMPARE(recordOf(after, 1), recordOf(m_before, 1));
@@ -228,7 +227,7 @@ private Q_SLOTS:
         QFETCH(int, keyed);
         QFETCH(bool, closeWindow);
         open();
-        const kvd::ClientRecord bob = m_fixture->store.current();
+        const kvd::ClientRecord bob = m_fixture->store.client(2);
         keyIn(QString(keyed, u'0'));
         QCOMPARE(m_form->correctionMode(), keyed == kvd::ItemCount);
         shownMessages();
@@ -249,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(shownMessages().isEmpty());
         QCOMPARE(m_writes, 0);
         QCOMPARE(m_fixture->file(), m_before);
-        QCOMPARE(m_fixture->store.current(), bob);
+        QCOMPARE(m_fixture->store.client(2), bob);
     }
 
     // A client file that cannot be written is reported; the window stays at the last question with
@@ -264,7 +263,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, difference);
         open();
-        const kvd::ClientRecord bob = m_fixture->store.current();
+        const kvd::ClientRecord bob = m_fixture->store.client(2);
         QString second = Stored;
         if (difference)
             second[39] = u'0';
@@ -286,7 +285,7 @@ private Q_SLOTS:
         QCOMPARE(label(*m_form, "lblCurQuestion"),
                  difference ? QStringLiteral("Question #40") : QStringLiteral("Question #161"));
         QCOMPARE(focused()->objectName(), QStringLiteral("txtCurQuestion"));
-        QCOMPARE(m_fixture->store.current(), bob);
+        QCOMPARE(m_fixture->store.client(2), bob);
         QCOMPARE(m_fixture->file(), m_before);
 
         m_fixture->protectDisk(false);

@@ -224,13 +224,18 @@ struct PresentationFixture
         return {language, *items, *screens};
     }
 
-    // A presentation window for a new client in the work slot (slot 3).
+    // A new client (it becomes client 3 when stored), as the client information leaves it.
+    kvd::EnteredClient newClient = []() {
+        kvd::EnteredClient client{kvd::newClientRecord(QDate(2024, 3, 4)), 0};
+        client.record.set(kvd::Field::Name, QStringLiteral("Ann Lee"));
+        return client;
+    }();
+
+    // A presentation window for the new client.
     std::unique_ptr<kvd::PresentQAWindow> window(const QString& language = QStringLiteral("English"))
     {
-        store().beginNewClient(QDate(2024, 3, 4));
-        store().current().set(kvd::Field::Name, QStringLiteral("Ann Lee"));
         return std::make_unique<kvd::PresentQAWindow>(
-            store(), material(language), narration(),
+            store(), newClient, material(language), narration(),
             kvd::NarrationFolder(program.programDir(), program.state.SndPath, language));
     }
 };

@@ -226,8 +226,7 @@ private Q_SLOTS:
         for (const char* clip : {"Inst0", "Inst1", "Q1", "Q1A1", "Q1A2"})
             writeFile(clips.filePath(QLatin1String(clip) + u".wav"_s), sineWave(1.5));
         kvd::QtNarrationPlayer player;
-        fixture.store().beginNewClient(QDate(2024, 3, 4));
-        kvd::PresentQAWindow window(fixture.store(), fixture.material(), player,
+        kvd::PresentQAWindow window(fixture.store(), fixture.newClient, fixture.material(), player,
                                     kvd::NarrationFolder(fixture.program.programDir(), u"."_s, u"English"_s));
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));

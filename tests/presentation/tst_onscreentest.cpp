@@ -169,7 +169,6 @@ private Q_SLOTS:
             writeQuestionTable(database, u"English"_s, rows, columns);
         }
         m_fixture->openQuestions();
-        m_fixture->store().beginNewClient(QDate(2024, 3, 4));
 
         kvd::OnScreenTest test(m_fixture->setup());
         QVERIFY(!test.prepare(nullptr));
@@ -179,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(shown[0].icon, MessageBox::Critical);
         QCOMPARE(shown[0].text, u"The test cannot be given: %1.\n\nThe new client has not been stored."_s.arg(
                                     reason.replace(u"%1"_s, m_fixture->program.programDir())));
-        QVERIFY(!test.present(nullptr));
+        QVERIFY(!test.present(nullptr, m_fixture->newClient));
         QCOMPARE(readFile(m_fixture->program.clientFile()), m_fixture->fileBefore);
     }
 

@@ -124,7 +124,7 @@ class TestPresentQA : public QObject
     void verifyClientFileUnchanged()
     {
         QCOMPARE(readFile(m_fixture->program.clientFile()), m_fixture->fileBefore);
-        QCOMPARE(m_fixture->store().RecordCount, 2);
+        QCOMPARE(m_fixture->store().count(), 2);
     }
 
 private Q_SLOTS:
@@ -326,7 +326,9 @@ private Q_SLOTS:
         const kvd::ClientRecord stored = kvd::ClientRecord::fromBytes(recordOf(file, 3));
         QCOMPARE(stored.get(kvd::Field::Answers), expected);
         QCOMPARE(stored.trimmed(kvd::Field::Name), QStringLiteral("Ann Lee"));
-        QCOMPARE(m_fixture->store().RecordCount, 2); // the workflow counts the client
+        QCOMPARE(m_fixture->store().count(), 3);
+        QCOMPARE(m_fixture->newClient.number, 3);
+        QCOMPARE(m_fixture->store().client(3), stored);
         QCOMPARE(m_fixture->narration().calls.last(), QStringLiteral("close"));
     }
 
@@ -371,8 +373,8 @@ private Q_SLOTS:
         QCOMPARE(m_window->result(), int(QDialog::Rejected));
         QVERIFY(!m_window->isVisible());
         verifyClientFileUnchanged();
-        QCOMPARE(m_fixture->store().CurrentRecord, 1);
-        QCOMPARE(m_fixture->store().slot(3).bytes(), kvd::ClientRecord().bytes());
+        QCOMPARE(m_fixture->store().count(), 2);
+        QVERIFY(m_fixture->newClient.isNew());
     }
 
     // Escape and the window manager's close (Alt+F4, the title bar) leave the client in the test.

@@ -86,8 +86,8 @@ private Q_SLOTS:
 
     void isClientFileFull_data();
     void isClientFileFull();
-    void commitOnlyCountsWorkSlot();
-    void beginNewClient();
+    void draftIsAppendedOnceThenRewritten();
+    void newClientRecord();
 };
 
 void TestClientStore::init()
@@ -125,15 +125,13 @@ void TestClientStore::load()
     writeClientFile(file);
 
     ClientStore store;
-    store.slot(recordCount + 1).set(Field::Name, u"left over"_s);
     loadOk(store);
-    QCOMPARE(store.RecordCount, recordCount);
-    QCOMPARE(store.CurrentRecord, recordCount > 0 ? 1 : 0);
+    QCOMPARE(store.count(), recordCount);
     QCOMPARE(store.partialRecordBytes() != 0, odd);
     QCOMPARE(store.hadExtraRecords(), extraRecords);
     for (int i = 1; i <= recordCount; ++i)
-        QCOMPARE(store.slot(i).bytes(), file.mid((i - 1) * Size, Size));
-    QCOMPARE(store.slot(recordCount + 1), ClientRecord());
+        QCOMPARE(store.client(i).bytes(), file.mid((i - 1) * Size, Size));
+    QCOMPARE(store.client(recordCount + 1), ClientRecord());
     QCOMPARE(kvdtest::readFile(clientFile()), file); // loading never writes
 }
 
@@ -154,8 +152,7 @@ void TestClientStore::loadCreatesMissingFile()
     store.setFileCalls(calls);
     loadOk(store);
     QCOMPARE(flushedFolders, QList<QString>{QFileInfo(m_dir->path()).canonicalFilePath()});
-    QCOMPARE(store.RecordCount, 0);
-    QCOMPARE(store.CurrentRecord, 0);
+    QCOMPARE(store.count(), 0);
     QCOMPARE(store.dataFolder(), m_dir->path());
     QCOMPARE(store.clientFilePath(), clientFile());
     QVERIFY(QFileInfo::exists(clientFile()));
@@ -181,17 +178,15 @@ void TestClientStore::loadFolderErrors()
     kvdtest::writeFile(m_dir->filePath(u"plain.txt"_s), "text");
     ClientStore store;
     loadOk(store);
-    store.CurrentRecord = 2;
 
     const StorageError error = store.LoadClients(m_dir->filePath(folder));
     QCOMPARE(error.kind, StorageError::PathNotFound);
     QCOMPARE(error.code(), 76);
     QVERIFY(!error.detail.isEmpty());
     // The store still shows the folder loaded before.
-    QCOMPARE(store.RecordCount, 2);
-    QCOMPARE(store.CurrentRecord, 2);
+    QCOMPARE(store.count(), 2);
     QCOMPARE(store.dataFolder(), m_dir->path());
-    QCOMPARE(store.slot(2).bytes(), recordBytes(2));
+    QCOMPARE(store.client(2).bytes(), recordBytes(2));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(folder + u"/DATA401.KVD"_s)));
 
     QCOMPARE(store.LoadClients(QString()).kind, StorageError::PathNotFound);
@@ -203,13 +198,13 @@ void TestClientStore::loadCaseVariantName()
     kvdtest::writeFile(variant, fileOf(2));
     ClientStore store;
     loadOk(store);
-    QCOMPARE(store.RecordCount, 2);
+    QCOMPARE(store.count(), 2);
     QCOMPARE(store.clientFilePath(), variant);
     QVERIFY(!QFileInfo::exists(clientFile()));
 
-    store.CurrentRecord = 2;
-    store.current().set(Field::Name, u"Rewritten"_s);
-    QVERIFY(store.SaveCurrentClient().ok());
+    ClientRecord changed = store.client(2);
+    changed.set(Field::Name, u"Rewritten"_s);
+    QVERIFY(store.writeClient(2, changed).ok());
     QCOMPARE(kvdtest::readFile(variant).mid(Size, 9), QByteArray("Rewritten"));
     QVERIFY(!QFileInfo::exists(clientFile()));
 }
@@ -236,7 +231,7 @@ void TestClientStore::loadWriteProtected()
     const StorageError error = store.LoadClients(m_dir->path());
     QCOMPARE(error.kind, StorageError::PermissionDenied);
     QCOMPARE(error.code(), 70);
-    QCOMPARE(store.RecordCount, 0);
+    QCOMPARE(store.count(), 0);
     QCOMPARE(store.dataFolder(), QString());
 }
 
@@ -265,10 +260,9 @@ void TestClientStore::loadReadOnlyFromWriteProtectedDisk()
     QCOMPARE(store.LoadClients(disk.path()).kind, StorageError::PermissionDenied);
     const StorageError error = store.LoadClients(disk.path(), ClientStore::Access::ReadOnly);
     QVERIFY2(error.ok(), qPrintable(error.detail));
-    QCOMPARE(store.RecordCount, 3);
-    QCOMPARE(store.CurrentRecord, 1);
+    QCOMPARE(store.count(), 3);
     for (int i = 1; i <= 3; ++i)
-        QCOMPARE(store.slot(i).bytes(), recordBytes(i));
+        QCOMPARE(store.client(i).bytes(), recordBytes(i));
 }
 
 void TestClientStore::addClient_data()
@@ -292,25 +286,26 @@ void TestClientStore::addClient()
     ClientStore store;
     loadOk(store);
 
-    store.beginNewClient(QDate(2024, 3, 9));
-    QCOMPARE(store.CurrentRecord, newRecord);
-    store.current().set(Field::Name, u"Pe\u00F1a"_s);
-    const StorageError error = store.SaveCurrentClient();
+    ClientRecord client = kvd::newClientRecord(QDate(2024, 3, 9));
+    client.set(Field::Name, u"Pe\u00F1a"_s);
+    int number = 0;
+    const StorageError error = store.appendClient(client, &number);
     QVERIFY2(error.ok(), qPrintable(error.detail));
-    store.CommitNewClient();
-    QCOMPARE(store.RecordCount, newRecord);
+    QCOMPARE(number, newRecord);
+    QCOMPARE(store.count(), newRecord);
+    QCOMPARE(store.client(newRecord), client);
 
     const QByteArray after = kvdtest::readFile(clientFile());
     QCOMPARE(after.size(), newRecord * Size);
     QCOMPARE(after.left(records * Size), before.left(records * Size));
-    QCOMPARE(after.mid((newRecord - 1) * Size), store.slot(newRecord).bytes());
+    QCOMPARE(after.mid((newRecord - 1) * Size), client.bytes());
     QVERIFY(after.endsWith(QByteArray(161, '0') + "00"));
 
     // Loading again shows the same client.
     ClientStore reloaded;
     loadOk(reloaded);
-    QCOMPARE(reloaded.RecordCount, newRecord);
-    QCOMPARE(reloaded.slot(newRecord), store.slot(newRecord));
+    QCOMPARE(reloaded.count(), newRecord);
+    QCOMPARE(reloaded.client(newRecord), client);
 }
 
 void TestClientStore::rewriteInPlace_data()
@@ -331,18 +326,20 @@ void TestClientStore::rewriteInPlace()
     writeClientFile(before);
     ClientStore store;
     loadOk(store);
-    store.CurrentRecord = record;
 
     // An untouched record goes back byte for byte.
-    QVERIFY(store.SaveCurrentClient().ok());
+    QVERIFY(store.writeClient(record, store.client(record)).ok());
     QCOMPARE(kvdtest::readFile(clientFile()), before);
 
-    store.current().set(Field::Name, u"Jos\u00E9 \u20AC"_s);
-    QVERIFY(store.SaveCurrentClient().ok());
+    ClientRecord changed = store.client(record);
+    changed.set(Field::Name, u"Jos\u00E9 \u20AC"_s);
+    QVERIFY(store.writeClient(record, changed).ok());
+    QCOMPARE(store.client(record), changed);
+    QCOMPARE(store.count(), 3);
     QByteArray expected = before;
-    expected.replace((record - 1) * Size, Size, store.current().bytes());
+    expected.replace((record - 1) * Size, Size, changed.bytes());
     QCOMPARE(kvdtest::readFile(clientFile()), expected);
-    QCOMPARE(store.current().bytes().left(7), QByteArray("Jos\xE9 \x80 "));
+    QCOMPARE(changed.bytes().left(7), QByteArray("Jos\xE9 \x80 "));
 }
 
 void TestClientStore::appendAfterPartialRecord()
@@ -351,55 +348,57 @@ void TestClientStore::appendAfterPartialRecord()
     writeClientFile(before);
     ClientStore store;
     loadOk(store);
-    QCOMPARE(store.RecordCount, 3);
+    QCOMPARE(store.count(), 3);
     QCOMPARE(store.partialRecordBytes(), 200);
 
-    store.beginNewClient(QDate(2024, 1, 2));
-    QCOMPARE(store.CurrentRecord, 4);
-    QVERIFY(store.SaveCurrentClient().ok());
-    store.CommitNewClient();
+    QVERIFY(store.appendClient(kvd::newClientRecord(QDate(2024, 1, 2))).ok());
 
     // The new client takes the place of the part; no other byte changes.
     const QByteArray after = kvdtest::readFile(clientFile());
     QCOMPARE(after.size(), 4 * Size);
     QCOMPARE(after.left(3 * Size), before.left(3 * Size));
-    QCOMPARE(after.mid(3 * Size), store.slot(4).bytes());
+    QCOMPARE(after.mid(3 * Size), store.client(4).bytes());
 }
 
 void TestClientStore::saveRefused_data()
 {
     QTest::addColumn<int>("records");
-    QTest::addColumn<int>("currentRecord");
-    QTest::newRow("no client") << 2 << 0;
+    QTest::addColumn<int>("number"); // 0: append
+    QTest::newRow("record 0") << 2 << -2;
     QTest::newRow("negative") << 2 << -1;
-    QTest::newRow("beyond the work slot") << 2 << 4;
-    QTest::newRow("work slot of a full file") << 50 << 51;
+    QTest::newRow("the next record is appended, not written") << 2 << 3;
+    QTest::newRow("beyond the file") << 2 << 4;
+    QTest::newRow("append to a full file") << 50 << 0;
 }
 
 void TestClientStore::saveRefused()
 {
     QFETCH(int, records);
-    QFETCH(int, currentRecord);
+    QFETCH(int, number);
     const QByteArray before = fileOf(records);
     writeClientFile(before);
     ClientStore store;
     loadOk(store);
-    store.CurrentRecord = currentRecord;
-    QCOMPARE(store.SaveCurrentClient().kind, StorageError::Other);
+    const ClientRecord client = kvd::newClientRecord(QDate(2024, 1, 2));
+    const StorageError error =
+        number == 0 ? store.appendClient(client) : store.writeClient(number == -2 ? 0 : number, client);
+    QCOMPARE(error.kind, StorageError::Other);
     QCOMPARE(kvdtest::readFile(clientFile()), before);
+    QCOMPARE(store.count(), records);
 }
 
 void TestClientStore::saveAfterFileRemoved()
 {
     ClientStore never;
-    QVERIFY(!never.SaveCurrentClient().ok()); // nothing loaded yet
+    QVERIFY(!never.appendClient(ClientRecord()).ok()); // nothing loaded yet
 
     writeClientFile(fileOf(3));
     ClientStore store;
     loadOk(store);
     QVERIFY(QFile::remove(clientFile()));
-    store.CurrentRecord = 3;
-    QCOMPARE(store.SaveCurrentClient().kind, StorageError::FileNotFound);
+    QCOMPARE(store.writeClient(3, ClientRecord()).kind, StorageError::FileNotFound);
+    QCOMPARE(store.appendClient(ClientRecord()).kind, StorageError::FileNotFound);
+    QCOMPARE(store.count(), 3);
     QVERIFY(!QFileInfo::exists(clientFile())); // not created again with a hole in front
 }
 
@@ -411,10 +410,10 @@ void TestClientStore::saveReportsWriteFailure()
     QVERIFY(QFile::link(u"/dev/full"_s, clientFile()));
     ClientStore store;
     loadOk(store);
-    store.beginNewClient(QDate(2024, 1, 2));
-    const StorageError error = store.SaveCurrentClient();
+    const StorageError error = store.appendClient(kvd::newClientRecord(QDate(2024, 1, 2)));
     QVERIFY(!error.ok());
     QVERIFY(error.detail.contains(clientFile()));
+    QCOMPARE(store.count(), 0);
 }
 
 void TestClientStore::appendOnFullDisk_data()
@@ -439,13 +438,16 @@ void TestClientStore::appendOnFullDisk()
     kvdtest::writeFile(path, before);
     ClientStore store;
     QVERIFY(store.LoadClients(disk.path()).ok());
-    QCOMPARE(store.RecordCount, 48);
+    QCOMPARE(store.count(), 48);
     disk.fill(u"filler"_s);
 
-    store.beginNewClient(QDate(2024, 3, 9));
-    store.current().set(Field::Name, u"Last"_s);
-    const StorageError error = store.SaveCurrentClient();
+    kvd::EnteredClient client{kvd::newClientRecord(QDate(2024, 3, 9)), 0};
+    ClientRecord values = client.record;
+    values.set(Field::Name, u"Last"_s);
+    const StorageError error = store.saveClient(client, values);
     QVERIFY(!error.ok());
+    QVERIFY(client.isNew());
+    QCOMPARE(store.count(), 48);
     QVERIFY2(error.detail.contains(path), qPrintable(error.detail));
     // The file keeps its length and its whole records; only the part of a record the new one was written
     // over may have changed.
@@ -454,12 +456,13 @@ void TestClientStore::appendOnFullDisk()
 
     // With room made, the same client goes in whole.
     QVERIFY(QFile::remove(disk.filePath(u"filler"_s)));
-    QVERIFY(store.SaveCurrentClient().ok());
-    store.CommitNewClient();
+    QVERIFY(store.saveClient(client, values).ok());
+    QCOMPARE(client.number, 49);
+    QCOMPARE(client.record, values);
     ClientStore reloaded;
     QVERIFY(reloaded.LoadClients(disk.path()).ok());
-    QCOMPARE(reloaded.RecordCount, 49);
-    QCOMPARE(reloaded.slot(49), store.slot(49));
+    QCOMPARE(reloaded.count(), 49);
+    QCOMPARE(reloaded.client(49), values);
     QCOMPARE(kvdtest::readFile(path).left(48 * Size), before.left(48 * Size));
 }
 
@@ -508,13 +511,20 @@ void TestClientStore::failedWriteKeepsFile()
         };
     }
     store.setFileCalls(calls);
-    store.CurrentRecord = record;
-    if (record > store.RecordCount)
-        store.beginNewClient(QDate(2024, 3, 9));
-    store.current().set(Field::Name, u"Changed"_s);
+    const bool append = record > store.count();
+    kvd::EnteredClient client{append ? kvd::newClientRecord(QDate(2024, 3, 9)) : store.client(record),
+                              append ? 0 : record};
+    const kvd::EnteredClient unchanged = client;
+    ClientRecord values = client.record;
+    values.set(Field::Name, u"Changed"_s);
 
-    const StorageError error = store.SaveCurrentClient();
+    const StorageError error = store.saveClient(client, values);
     QVERIFY(!error.ok());
+    // The store and the client stay as the file has them.
+    QCOMPARE(client.record, unchanged.record);
+    QCOMPARE(client.number, unchanged.number);
+    QCOMPARE(store.count(), 3);
+    QCOMPARE(store.client(record).bytes(), append ? ClientRecord().bytes() : recordBytes(record));
     QVERIFY2(error.detail.contains(clientFile()), qPrintable(error.detail));
     const QByteArray after = kvdtest::readFile(clientFile());
     QCOMPARE(after.size(), before.size());
@@ -524,8 +534,9 @@ void TestClientStore::failedWriteKeepsFile()
     QCOMPARE(after.mid(recordStart + Size), before.mid(recordStart + Size));
 
     store.setFileCalls({});
-    QVERIFY(store.SaveCurrentClient().ok());
-    QCOMPARE(kvdtest::readFile(clientFile()).mid(recordStart, Size), store.current().bytes());
+    QVERIFY(store.saveClient(client, values).ok());
+    QCOMPARE(client.number, record);
+    QCOMPARE(kvdtest::readFile(clientFile()).mid(recordStart, Size), values.bytes());
 }
 
 void TestClientStore::isClientFileFull_data()
@@ -542,39 +553,41 @@ void TestClientStore::isClientFileFull()
 {
     QFETCH(int, recordCount);
     QFETCH(bool, full);
+    writeClientFile(fileOf(recordCount));
     ClientStore store;
-    store.RecordCount = recordCount;
-    store.CurrentRecord = 1;
+    loadOk(store);
     QCOMPARE(store.IsClientFileFull(), full);
-    QCOMPARE(store.CurrentRecord, 1); // asking moves no cursor
 }
 
-void TestClientStore::commitOnlyCountsWorkSlot()
+// A new client is a draft: saving it appends it once and gives it its number; saving it again rewrites that
+// record.
+void TestClientStore::draftIsAppendedOnceThenRewritten()
 {
+    writeClientFile(fileOf(2));
     ClientStore store;
-    store.RecordCount = 3;
-    store.CurrentRecord = 2; // editing an existing client
-    store.CommitNewClient();
-    QCOMPARE(store.RecordCount, 3);
-    store.CurrentRecord = 4;
-    store.CommitNewClient();
-    QCOMPARE(store.RecordCount, 4);
+    loadOk(store);
+    kvd::EnteredClient client{kvd::newClientRecord(QDate(2024, 3, 9)), 0};
+    QVERIFY(client.isNew());
 
-    store.RecordCount = 50;
-    store.CurrentRecord = 51;
-    store.CommitNewClient();
-    QCOMPARE(store.RecordCount, 50);
+    ClientRecord values = client.record;
+    values.set(Field::Name, u"Ann"_s);
+    QVERIFY(store.saveClient(client, values).ok());
+    QCOMPARE(client.number, 3);
+    QCOMPARE(store.count(), 3);
+
+    values.set(Field::Answers, QString(161, u'1'));
+    QVERIFY(store.saveClient(client, values).ok());
+    QCOMPARE(client.number, 3);
+    QCOMPARE(store.count(), 3);
+    const QByteArray file = kvdtest::readFile(clientFile());
+    QCOMPARE(file.size(), 3 * Size);
+    QCOMPARE(file.mid(2 * Size), values.bytes());
+    QCOMPARE(store.client(3), values);
 }
 
-void TestClientStore::beginNewClient()
+void TestClientStore::newClientRecord()
 {
-    ClientStore store;
-    store.RecordCount = 2;
-    store.slot(3).set(Field::Name, u"Abandoned"_s);
-    store.slot(3).set(Field::Age, u"44"_s);
-    store.beginNewClient(QDate(2024, 3, 9));
-    QCOMPARE(store.CurrentRecord, 3);
-    const ClientRecord& record = store.current();
+    const ClientRecord record = kvd::newClientRecord(QDate(2024, 3, 9));
     QCOMPARE(record.trimmed(Field::Name), QString());
     QCOMPARE(record.trimmed(Field::Age), QString());
     QCOMPARE(record.get(Field::Answers), QString(161, u'0'));

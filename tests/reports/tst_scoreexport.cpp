@@ -155,7 +155,7 @@ private Q_SLOTS:
 
         // Raw scores are not printed: they are the scoring's own, and so is every risk range.
         ScoringData data;
-        ScoreClient(f.store.slot(record), keys, data);
+        ScoreClient(f.store.client(record), keys, data);
         for (int s = 1; s <= ScaleCount; ++s) {
             const QString name = texts.ScaleName[s];
             QCOMPARE(exported[name + u" Raw Score"_s], QString::number(data.RawScore[s]));
@@ -221,7 +221,9 @@ private Q_SLOTS:
     void quotedNameRoundTrips()
     {
         ExportFixture f;
-        f.store.slot(1).set(Field::Name, u"O\"Neil, Ann"_s);
+        kvd::ClientRecord oNeil = f.store.client(1);
+        oNeil.set(Field::Name, u"O\"Neil, Ann"_s);
+        QVERIFY(f.store.writeClient(1, oNeil).ok());
         QVERIFY(ExportScores(f.store, f.programDir(), f.csvPath()).ok);
         const auto rows = kvdtest::parseCsv(readFile(f.csvPath()));
         QVERIFY(rows);

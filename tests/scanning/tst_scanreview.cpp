@@ -292,7 +292,7 @@ private Q_SLOTS:
 
         QVERIFY(script.finished());
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
-        QCOMPARE(f.store.RecordCount, 2);
+        QCOMPARE(f.store.count(), 2);
     }
 
     // The same on common screens, in a run of this test of its own on such a screen.
@@ -356,7 +356,7 @@ private Q_SLOTS:
         QCOMPARE(recordOf(file, 1), completeClient(u"Zed"_s).bytes());
         QCOMPARE(recordOf(file, 2), ann.bytes());
         QCOMPARE(recordOf(file, 3), cy.bytes());
-        QCOMPARE(f.store.RecordCount, 3);
+        QCOMPARE(f.store.count(), 3);
         QCOMPARE(gender, u"N/A"_s); // GENDER "0": the first entry of the list
         QCOMPARE(firstArrest, u"N"_s);
         QCOMPARE(f.rowsLeft(), QStringList{u"Bob 1 0"_s});
@@ -438,7 +438,7 @@ private Q_SLOTS:
                  u"clients.\nClick NO to review only newly scanned clients."_s);
         QCOMPARE(shown.first().buttons, MessageBox::Buttons(MessageBox::Yes | MessageBox::No));
         QCOMPARE(f.rowsLeft(), reviewAll ? QStringList() : QStringList{u"Bob 1 0"_s});
-        QCOMPARE(f.store.RecordCount, reviewAll ? 2 : 1);
+        QCOMPARE(f.store.count(), reviewAll ? 2 : 1);
         if (reviewAll)
             QCOMPARE(recordOf(f.clientFile(), 2), bob.bytes());
     }
@@ -467,7 +467,7 @@ private Q_SLOTS:
         QVERIFY(script.unexpected().isEmpty());
         QVERIFY(MessageBox::takeShown().isEmpty());
         QCOMPARE(f.rowsLeft(), QStringList());
-        QCOMPARE(f.store.RecordCount, 2);
+        QCOMPARE(f.store.count(), 2);
         QCOMPARE(recordOf(f.clientFile(), 2), bob.bytes());
     }
 
@@ -499,7 +499,7 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
         QVERIFY(MessageBox::takeShown().isEmpty());
-        QCOMPARE(f.store.RecordCount, 3);
+        QCOMPARE(f.store.count(), 3);
         QCOMPARE(f.rowsLeft(), QStringList());
         QTEST(f.printed, "printed");
     }
@@ -600,7 +600,7 @@ private Q_SLOTS:
         QVERIFY2(shown.first().text.startsWith(u"Error 3000:"_s) && shown.first().text.endsWith(u" 3"_s),
                  qPrintable(shown.first().text));
         QCOMPARE(f.clientFile().size(), 2 * ClientRecord::Size);
-        QCOMPARE(f.store.RecordCount, 2);
+        QCOMPARE(f.store.count(), 2);
         QCOMPARE(f.rowsLeft(), QStringList{u"Bob 0 0"_s});
     }
 
@@ -667,6 +667,32 @@ private Q_SLOTS:
         QCOMPARE(f.printed, (QList<QList<int>>{QList<int>{1}}));
     }
 
+    // A client whose response grid was cancelled had its report asked for; the next client, stored as record
+    // 1 in its place, did not: no report is printed.
+    void cancelledClientsReportIsNotTheNextOnes()
+    {
+        ReviewFixture f;
+        f.reportsAsked = true;
+        f.stage(scannedClient(u"Ann"_s), 1);
+        f.reportsAsked = false;
+        const ClientRecord bob = scannedClient(u"Bob"_s);
+        f.stage(bob, 2);
+        ModalScript script;
+        script.then([](QWidget* info) { press(info, 0); });
+        script.then([](QWidget* court) { press(court, 0); });
+        script.then([](QWidget* grid) { press(grid, 1); });
+        f.confirmed(script);
+        MessageBox::presetAnswers({MessageBox::No, MessageBox::No});
+
+        f.review();
+
+        QVERIFY(script.finished());
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(shownTitles(), (QStringList{u"Ann Data Review Cancelled"_s, u"Cancel Data Review?"_s}));
+        QCOMPARE(f.clientFile(), bob.bytes());
+        QVERIFY(f.printed.isEmpty());
+    }
+
     // With 49 clients on file the first row fills slot 50 and the review stops at the second.
     void clientFileFull()
     {
@@ -684,7 +710,7 @@ private Q_SLOTS:
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
-        QCOMPARE(f.store.RecordCount, 50);
+        QCOMPARE(f.store.count(), 50);
         QCOMPARE(recordOf(f.clientFile(), 50), ann.bytes());
         QCOMPARE(f.clientFile().size(), 50 * ClientRecord::Size);
         const QList<MessageBox::Shown> shown = MessageBox::takeShown();

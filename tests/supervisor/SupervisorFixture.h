@@ -74,7 +74,7 @@ struct SupervisorFixture
     QString clientFile() const { return dataDir() + QStringLiteral("/DATA401.KVD"); }
     QByteArray clientFileContent() const { return readFile(clientFile()); }
 
-    // Writes the client file and loads it (CurrentRecord 1, or 0 for no clients).
+    // Writes the client file and loads it.
     bool load(const QList<kvd::ClientRecord>& clients)
     {
         writeFile(clientFile(), kvdtest::clientFileBytes(clients));

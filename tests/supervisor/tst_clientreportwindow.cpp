@@ -39,8 +39,7 @@ class TestClientReportWindow : public QObject
         f = std::make_unique<SupervisorFixture>();
         QVERIFY(f->load(
             QStringList{QStringLiteral("Ann Able"), QStringLiteral("Bob Baker"), QStringLiteral("Cy Cole")}));
-        f->store.CurrentRecord = 2;
-        m_window = std::make_unique<ClientReportWindow>(f->setup(summary), f->saveFiles);
+        m_window = std::make_unique<ClientReportWindow>(f->setup(summary), 2, f->saveFiles);
         m_window->show();
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -79,7 +78,6 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
         QTRY_VERIFY(!m_window->isVisible());
         QVERIFY(MessageBox::takeShown().isEmpty());
-        QVERIFY(f->store.CurrentRecord == 2);
     }
 
     // From the keyboard alone: Tab to a button and Enter or Space presses it; Enter in the report text
@@ -195,7 +193,7 @@ private Q_SLOTS:
         f = std::make_unique<SupervisorFixture>();
         QVERIFY(f->load(QStringList{QStringLiteral("Ann Able")}));
         QVERIFY(QFile::remove(f->programFile(QStringLiteral("KVDB.TXT"))));
-        ClientReportWindow window(f->setup(), f->saveFiles);
+        ClientReportWindow window(f->setup(), 1, f->saveFiles);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -88,13 +88,11 @@ private Q_SLOTS:
         QList<ClientRecord> clients = reportedClients(Names);
         clients[1].set(Field::DeleteFlag, QStringLiteral("1"));
         QVERIFY(f.load(clients));
-        f.store.CurrentRecord = 2;
         const QByteArray before = f.clientFileContent();
 
         const kvd::NameDeletion first = kvd::deleteClientNames(f.store, f.places(), alsoNumbers);
         QCOMPARE(first.deleted, alsoNumbers ? 3 : 2);
         QCOMPARE(first.failedRecord, 0);
-        QCOMPARE(f.store.CurrentRecord, 2);
         const QByteArray afterFirst = f.clientFileContent();
         QCOMPARE(afterFirst.size(), before.size());
         for (int n : {1, 2, 3}) {
@@ -112,7 +110,7 @@ private Q_SLOTS:
                 QCOMPARE(now.get(Field::IDNumber), old.get(Field::IDNumber));
             QCOMPARE(now.deleteFlag(), 1);
             QCOMPARE(otherFields(now), otherFields(old));
-            QCOMPARE(f.store.slot(n), now);
+            QCOMPARE(f.store.client(n), now);
         }
 
         const kvd::NameDeletion second = kvd::deleteClientNames(f.store, f.places(), true);
@@ -195,7 +193,7 @@ private Q_SLOTS:
              {u"Name"_s, Names[2]},
              {u"SSN"_s, u"ID-3"_s},
              {u"StoringRecord"_s, 3},
-             {u"StoringClient"_s, f.store.slot(3).bytes()}}};
+             {u"StoringClient"_s, f.store.client(3).bytes()}}};
         kvd::Recordset table;
         QVERIFY(db.openRecordset(u"ClientTable"_s, table).ok());
         for (const auto& row : rows) {
@@ -299,8 +297,8 @@ private Q_SLOTS:
         QCOMPARE(ClientRecord::fromBytes(recordOf(after, 1)).deleteFlag(), 1);
         QCOMPARE(recordOf(after, 2), recordOf(before, 2));
         QCOMPARE(recordOf(after, 3), recordOf(before, 3));
-        QCOMPARE(f.store.slot(2).bytes(), recordOf(before, 2));
-        QCOMPARE(f.store.slot(3).bytes(), recordOf(before, 3));
+        QCOMPARE(f.store.client(2).bytes(), recordOf(before, 2));
+        QCOMPARE(f.store.client(3).bytes(), recordOf(before, 3));
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].title, QStringLiteral("Delete Names"));

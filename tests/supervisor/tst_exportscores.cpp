@@ -52,7 +52,7 @@ private Q_SLOTS:
         if (folder != Cancel)
             f.saveFiles.answers = {csv};
 
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(), {});
+        SupervisorOptionsWindow options(f.store, 1, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script.then([](QWidget* modal) {
             QTest::keyClick(exportButton(modal), Qt::Key_Space);
@@ -86,9 +86,10 @@ private Q_SLOTS:
         const QList<QMap<QString, QString>> records = csvRecords(*rows);
         QCOMPARE(records.size(), 2);
         for (int n = 1; n <= 2; ++n) {
-            QCOMPARE(records[n - 1].value(QStringLiteral("Name")), f.store.slot(n).trimmed(kvd::Field::Name));
+            QCOMPARE(records[n - 1].value(QStringLiteral("Name")),
+                     f.store.client(n).trimmed(kvd::Field::Name));
             QCOMPARE(records[n - 1].value(QStringLiteral("Inmate Number")),
-                     f.store.slot(n).trimmed(kvd::Field::IDNumber));
+                     f.store.client(n).trimmed(kvd::Field::IDNumber));
             QVERIFY(!records[n - 1].value(QStringLiteral("Name")).contains(QStringLiteral("Able")));
             QCOMPARE(records[n - 1].value(QStringLiteral("Validity")), QStringLiteral("Valid"));
         }
@@ -98,7 +99,7 @@ private Q_SLOTS:
     {
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{}));
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(), {});
+        SupervisorOptionsWindow options(f.store, 1, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script.then([](QWidget* modal) {
             QTest::keyClick(exportButton(modal), Qt::Key_Space);

@@ -48,10 +48,9 @@ private Q_SLOTS:
         SupervisorFixture f;
         const QStringList names = Names.mid(0, 3);
         QVERIFY(f.load(names));
-        f.store.CurrentRecord = 2;
         const QByteArray before = f.clientFileContent();
 
-        kvd::SupervisorOptionsWindow window(f.store, f.places(), f.devices(), f.secretCode(), {});
+        kvd::SupervisorOptionsWindow window(f.store, 2, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script
             .then([](QWidget* options) {
@@ -69,7 +68,7 @@ private Q_SLOTS:
             QCOMPARE(f.printer.jobs().at(k - 1).pages, kvd::reportPages(reportCopy(f, k)));
         }
         QCOMPARE(readFile(f.reportFile()), readFile(kvd::reportCopyPath(f.programDir(), 3)));
-        QCOMPARE(f.store.CurrentRecord, 1);
+        QCOMPARE(window.currentClient(), 1);
         QCOMPARE(f.clientFileContent(), before);
         QVERIFY(MessageBox::takeShown().isEmpty());
     }

@@ -57,8 +57,7 @@ private Q_SLOTS:
     {
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able"), QStringLiteral("Bob Baker")}));
-        f.store.CurrentRecord = 2;
-        SupervisorOptionsWindow window(f.store, f.places(), f.devices(), f.secretCode(), {});
+        SupervisorOptionsWindow window(f.store, 2, f.places(), f.devices(), f.secretCode(), {});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -129,7 +128,7 @@ private Q_SLOTS:
     {
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able")}));
-        SupervisorOptionsWindow window(f.store, f.places(), f.devices(), f.secretCode(), {});
+        SupervisorOptionsWindow window(f.store, 1, f.places(), f.devices(), f.secretCode(), {});
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -176,8 +175,8 @@ private Q_SLOTS:
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{}));
         int verifications = 0;
-        SupervisorOptionsWindow window(f.store, f.places(), f.devices(), f.secretCode(),
-                                       [&](QWidget*) { ++verifications; });
+        SupervisorOptionsWindow window(f.store, 1, f.places(), f.devices(), f.secretCode(),
+                                       [&](QWidget*, int) { ++verifications; });
         ModalScript script;
         script.then([tab](QWidget* options) {
             tabs(options)->setCurrentIndex(tab);
@@ -220,7 +219,7 @@ private Q_SLOTS:
         QFETCH(QString, window);
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able"), QStringLiteral("Bob Baker")}));
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(), {});
+        SupervisorOptionsWindow options(f.store, 1, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script.then([option](QWidget* modal) {
             printOption(modal, option)->click();
@@ -262,7 +261,7 @@ private Q_SLOTS:
         QFETCH(bool, summary);
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able")}));
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(), {});
+        SupervisorOptionsWindow options(f.store, 1, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script
             .then([summary](QWidget* modal) {
@@ -285,13 +284,12 @@ private Q_SLOTS:
     {
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able"), QStringLiteral("Bob Baker")}));
-        f.store.CurrentRecord = 2;
         QList<QWidget*> parents;
         QList<int> current;
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(),
-                                        [&](QWidget* parent) {
+        SupervisorOptionsWindow options(f.store, 2, f.places(), f.devices(), f.secretCode(),
+                                        [&](QWidget* parent, int number) {
                                             parents.append(parent);
-                                            current.append(f.store.CurrentRecord);
+                                            current.append(number);
                                         });
         ModalScript script;
         script.then([](QWidget* modal) {
@@ -322,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able"), QStringLiteral("Bob Baker")}));
         const QByteArray before = f.clientFileContent();
         MessageBox::presetAnswers({confirm ? MessageBox::Yes : MessageBox::No});
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(), {});
+        SupervisorOptionsWindow options(f.store, 1, f.places(), f.devices(), f.secretCode(), {});
         ModalScript script;
         script.then([alsoNumbers](QWidget* modal) {
             tabs(modal)->setCurrentIndex(SupervisorOptionsWindow::DeleteNamesTab);
@@ -353,8 +351,8 @@ private Q_SLOTS:
     {
         SupervisorFixture f;
         QVERIFY(f.load(QStringList{QStringLiteral("Ann Able")}));
-        SupervisorOptionsWindow options(f.store, f.places(), f.devices(), f.secretCode(),
-                                        [](QWidget*) { QFAIL("verified"); });
+        SupervisorOptionsWindow options(f.store, 1, f.places(), f.devices(), f.secretCode(),
+                                        [](QWidget*, int) { QFAIL("verified"); });
         ModalScript script;
         script.then([](QWidget* modal) { pressMenuButton(modal, SupervisorOptionsWindow::GoToMainMenu); });
         QCOMPARE(options.exec(), int(QDialog::Rejected));
