@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/AboutWindow.h"
+#include "app/AddClientWorkflow.h"
 #include "app/DriveSelect.h"
 #include "app/Logo.h"
-#include "app/SelectEntryMethod.h"
 #include "app/StartupErrors.h"
 #include "core/Clock.h"
 #include "core/ProgramFolder.h"
@@ -389,14 +389,11 @@ void MainWindow::runAddWorkflow()
     }
     m_menuActive = false;
     m_menuFrame->hide();
-    {
-        SelectEntryMethodWindow window(m_state, m_devices.narration, m_devices.clock.today(),
-                                       &m_devices.scanner, &m_devices.printer, this);
-        window.exec();
-        // The client just stored is the current one.
-        if (window.storedClient() > 0)
-            m_currentClient = window.storedClient();
-    }
+    AddClientWorkflow workflow(m_state, m_devices.narration, m_devices.clock.today(), &m_devices.scanner,
+                               &m_devices.printer);
+    // The client just stored is the current one.
+    if (const int stored = workflow.run(this); stored > 0)
+        m_currentClient = stored;
     returnFromWorkflow(AddNewClient);
 }
 

@@ -1,19 +1,8 @@
 #include "app/SelectEntryMethod.h"
 
-#include "core/ProgramState.h"
-#include "entry/ClientEntryWorkflow.h"
-#include "paperentry/ResponseGridForm.h"
-#include "presentation/OnScreenTest.h"
-#include "records/Database.h"
 #include "scanner/ScannerChecks.h"
-#include "scanning/ScanBatch.h"
-#include "scanning/ScanReview.h"
-#include "scanning/ScanSettingsWindow.h"
-#include "supervisor/ReportRun.h"
 #include "ui/MenuChoices.h"
 #include "ui/MessageBox.h"
-#include "ui/SecretCode.h"
-#include "ui/WindowHelpers.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -37,47 +26,12 @@ constexpr MenuChoiceText MethodEntries[] = {
     {"Cancel New Client Entry", "Cancel. Do not enter a new client. Return to Main Menu."},
 };
 
-// The names of the clients still waiting in ClientTable for their review; none when the table cannot be read
-// (emptying it then reports the fault).
-QStringList waitingClients(const Database& scannedDb)
-{
-    QStringList names;
-    Recordset rows;
-    if (!scannedDb.isOpen() || !scannedDb.openRecordset(QStringLiteral("ClientTable"), rows).ok())
-        return names;
-    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext())
-        names.append(rows.value(QStringLiteral("Name")).toString().trimmed());
-    return names;
-}
-
-QString waitingClientsText(const QStringList& names)
-{
-    constexpr int NamesShown = 5;
-    QString list = names.mid(0, NamesShown).join(QStringLiteral(", "));
-    if (names.size() > NamesShown)
-        list += QStringLiteral(" and %1 more").arg(names.size() - NamesShown);
-    const QString waiting =
-        names.size() == 1
-            ? QStringLiteral("A scanned client has not been reviewed yet: %1.\nThe answer sheet has been "
-                             "scanned already; a new scan would remove the client.")
-                  .arg(list)
-            : QStringLiteral("%1 scanned clients have not been reviewed yet: %2.\nTheir answer sheets have "
-                             "been scanned already; a new scan would remove them.")
-                  .arg(names.size())
-                  .arg(list);
-    return waiting + QStringLiteral("\n\nReview First: review the waiting clients now; scan afterwards.\n"
-                                    "Discard: remove the waiting clients and go on with the new scan.\n"
-                                    "Cancel: do neither.");
-}
-
 } // namespace
 
-SelectEntryMethodWindow::SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration,
-                                                 const QDate& today, ScannerChecks* scanner,
-                                                 PrinterDevice* printer, QWidget* parent)
+SelectEntryMethodWindow::SelectEntryMethodWindow(ScannerChecks* scanner, QWidget* parent)
     : MenuDialog(QStringLiteral("frmSelectEntryMethod"), QStringLiteral("Entry Method"), CancelNewClient,
                  parent),
-      m_state(state), m_narration(narration), m_scanner(scanner), m_printer(printer), m_today(today)
+      m_scanner(scanner)
 {
     buildUi();
 }
@@ -141,147 +95,19 @@ void SelectEntryMethodWindow::chosen(int index)
     const QPushButton* button = menu()->button(index);
     if (!button || !button->isEnabled() || !button->isVisibleTo(this))
         return;
-    switch (index) {
-    case AdministerTest:
-        runOnScreenChain();
-        break;
-    case EnterFromAnswerSheet:
-        runPaperChain();
-        break;
-    case ScanAnswerSheet:
-        if (!runScanChain())
-            return;
-        break;
-    case ReviewScannedSheets:
-        m_methodArea->setCurrentWidget(m_frBlank);
-        runScanReview();
-        break;
-    default:
-        break;
-    }
+    if (index != CancelNewClient && m_runner && !m_runner(index))
+        return;
     accept();
 }
 
-// Client information, court history and then the step that collects the answers, for a new client; true
-// when the client was stored.
-bool SelectEntryMethodWindow::runClientEntry(LaterStep answers)
+void SelectEntryMethodWindow::showBlankArea()
 {
-    ClientEntryWorkflow workflow(m_state.store, EntryMode::Add, m_today);
-    const bool stored = workflow.run(this, [this, answers](QWidget*, EnteredClient& client) {
-        return runLaterStep(answers, &client);
-    }) == ClientEntryWorkflow::Outcome::Stored;
-    if (stored)
-        m_storedClient = workflow.client().number;
-    return stored;
-}
-
-void SelectEntryMethodWindow::runOnScreenChain()
-{
-    if (!runClientEntry(LaterStep::TestPresentation))
-        return;
-    // The test is over and the client stored: only the supervisor may take the program back from here.
     m_methodArea->setCurrentWidget(m_frBlank);
-    helpLine()->setText(QStringLiteral("Enter Secret Code to continue."));
-    while (!AskSecretCode(m_state.secretCode, this)) {
-    }
 }
 
-void SelectEntryMethodWindow::runPaperChain()
+void SelectEntryMethodWindow::setHelpText(const QString& text)
 {
-    runClientEntry(LaterStep::ResponseGrid);
-}
-
-// Every scanning run starts with an empty staging table, so that no sheet of an earlier batch is stored as a
-// client of this one. False when the supervisor cancelled before anything was done: the window stays.
-bool SelectEntryMethodWindow::runScanChain()
-{
-    const WaitingClients waiting = askAboutWaitingClients();
-    if (waiting == WaitingClients::Cancel)
-        return false;
-    m_methodArea->setCurrentWidget(m_frBlank);
-    if (waiting == WaitingClients::ReviewFirst) {
-        runScanReview();
-        return true;
-    }
-    if (!ClearScannedClients(this, m_state.scannedDb))
-        return true;
-    ScanSettingsWindow settings(m_state.scanSettings, programFileOf(m_state, ScanSettingsFileName),
-                                ScanSettingsWindow::batchMaximumFor(m_state.store.count()), this);
-    settings.exec();
-    if (!settings.cancelled())
-        runLaterStep(LaterStep::ScanBatch, nullptr);
-    return true;
-}
-
-// Clients of an earlier batch still waiting for their review are not dropped without asking: their sheets
-// have left the scanner (or the image folder) already.
-SelectEntryMethodWindow::WaitingClients SelectEntryMethodWindow::askAboutWaitingClients()
-{
-    const QStringList names = waitingClients(m_state.scannedDb);
-    if (names.isEmpty())
-        return WaitingClients::None;
-    const QList<WaitingClients> choices{WaitingClients::ReviewFirst, WaitingClients::Discard,
-                                        WaitingClients::Cancel};
-    const int chosen = MessageBox::choose(
-        this, QStringLiteral("Scanned Clients Waiting"), waitingClientsText(names), MessageBox::Question,
-        {QStringLiteral("&Review First"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")}, 0, 2);
-    return choices.value(chosen, WaitingClients::Cancel);
-}
-
-// The language, then, once the client is at the keyboard, the test; true when the answers were stored.
-bool SelectEntryMethodWindow::runTestPresentation(EnteredClient& client)
-{
-    OnScreenTest test(
-        {m_state.store, m_state.questionDb, m_state.programFolder, m_state.SndPath, m_narration});
-    if (!test.prepare(this))
-        return false;
-    m_methodArea->setCurrentWidget(m_frBlank);
-    helpLine()->setText(QStringLiteral("Press Enter to continue."));
-    MessageBox::show(this, QString(), QStringLiteral("Press the Enter key when ready to continue."),
-                     MessageBox::NoIcon);
-    return test.present(this, client);
-}
-
-bool SelectEntryMethodWindow::runLaterStep(LaterStep step, EnteredClient* client)
-{
-    switch (step) {
-    case LaterStep::TestPresentation:
-        return client && runTestPresentation(*client);
-    case LaterStep::ResponseGrid: {
-        if (!client)
-            return false;
-        ResponseGridForm grid(m_state.store, *client, EntryMode::Add, m_state.questionDb, this);
-        return grid.exec() == QDialog::Accepted;
-    }
-    case LaterStep::ScanBatch:
-        return scanAndReview();
-    }
-    return false;
-}
-
-bool SelectEntryMethodWindow::scanAndReview()
-{
-    if (!m_scanner)
-        return false;
-    const ScanBatchSetup setup{m_scanner->source(),   m_state.scannedDb,    m_state.questionDb,
-                               m_state.programFolder, m_state.scanSettings, m_today};
-    if (kvd::runScanBatch(this, setup) != ScanBatchOutcome::Finished)
-        return false;
-    runScanReview();
-    return true;
-}
-
-void SelectEntryMethodWindow::runScanReview()
-{
-    const auto printSlots = [this](const QList<int>& slots) {
-        if (m_printer)
-            PrintClientReports(this, ReportSetup{m_state.store, m_state.programFolder, *m_printer}, slots);
-    };
-    const int stored =
-        ReviewScannedClients(this, ScanReviewSetup{m_state.store, m_state.scannedDb, m_state.questionDb,
-                                                   m_state.programFolder, m_today, printSlots});
-    if (stored > 0)
-        m_storedClient = stored;
+    helpLine()->setText(text);
 }
 
 } // namespace kvd

@@ -2,8 +2,7 @@
 
 #include "ui/MenuDialog.h"
 
-#include <QDate>
-
+#include <functional>
 #include <optional>
 
 class QFrame;
@@ -13,16 +12,12 @@ class QStackedLayout;
 
 namespace kvd {
 
-class NarrationPlayer;
-class PrinterDevice;
 class ScannerChecks;
 struct ScanError;
-struct EnteredClient;
-struct ProgramState;
 
 // The first window of "Add New Client": the supervisor chooses how the new client's answers are collected
-// (on screen, keyed from a paper answer sheet, or scanned) and the window runs that chain of windows, then
-// closes. A chain that is left early (a window cancelled) stores nothing.
+// (on screen, keyed from a paper answer sheet, or scanned). The chain runner given to the window runs the
+// chain of the choice while the window is shown (AddClientWorkflow); then the window closes.
 class SelectEntryMethodWindow : public MenuDialog
 {
     Q_OBJECT
@@ -35,52 +30,31 @@ public:
         CancelNewClient = 4
     };
 
-    // The window works on the state's client store and databases; narration speaks the on-screen test.
-    // today dates the new client. "Scan Answer Sheet" is offered once the source of scanner (when given) has
-    // been found available, which is checked off the GUI thread when the window is first shown. The reports
-    // of scanned clients are printed on printer (when given) after their review, if the batch settings ask
-    // for it.
-    SelectEntryMethodWindow(ProgramState& state, NarrationPlayer& narration, const QDate& today,
-                            ScannerChecks* scanner = nullptr, PrinterDevice* printer = nullptr,
-                            QWidget* parent = nullptr);
+    // "Scan Answer Sheet" is offered once the source of scanner (when given) has been found available, which
+    // is checked off the GUI thread when the window is first shown.
+    explicit SelectEntryMethodWindow(ScannerChecks* scanner = nullptr, QWidget* parent = nullptr);
 
-    // The record number of the last client stored by the chain run, 0 when none was.
-    int storedClient() const { return m_storedClient; }
+    // Runs the chain of a choice (a Choice other than CancelNewClient) over this window; false when nothing
+    // was done and the window is to stay.
+    using ChainRunner = std::function<bool(int choice)>;
+    void setChainRunner(ChainRunner runner) { m_runner = std::move(runner); }
+
+    // What a chain shows while it runs: the methods give way to a blank area, and the help line says what
+    // the supervisor is to do.
+    void showBlankArea();
+    void setHelpText(const QString& text);
 
 Q_SIGNALS:
     void scannerChecked(bool available); // the check of the scanner source has ended
-
-protected:
-    // The steps of the chains after their first windows: the language choice and the on-screen test, the
-    // response grid of a paper answer sheet (each after client information and court history; true when the
-    // client has been written), and the scan batch after the batch settings (true when it ended with the
-    // review of the sheets it read).
-    enum class LaterStep { TestPresentation, ResponseGrid, ScanBatch };
-    // client is the new client (null for the scan batch).
-    virtual bool runLaterStep(LaterStep step, EnteredClient* client);
 
 private:
     void buildUi();
     void chosen(int index) override;
     void firstShow() override;
-    void runOnScreenChain();
-    void runPaperChain();
-    // What becomes of the clients of an earlier batch still waiting for their review.
-    enum class WaitingClients { None, ReviewFirst, Discard, Cancel };
-    bool runScanChain();
-    WaitingClients askAboutWaitingClients();
-    bool scanAndReview();
-    void runScanReview();
     void onScannerChecked(const std::optional<ScanError>& unavailable);
-    bool runClientEntry(LaterStep answers);
-    bool runTestPresentation(EnteredClient& client);
 
-    ProgramState& m_state;
-    NarrationPlayer& m_narration;
     ScannerChecks* m_scanner;
-    PrinterDevice* m_printer;
-    QDate m_today;
-    int m_storedClient = 0;
+    ChainRunner m_runner;
     QGroupBox* m_fraSelectMethod = nullptr;
     QFrame* m_frBlank = nullptr;
     QStackedLayout* m_methodArea = nullptr;

@@ -6,6 +6,7 @@
 #include "AppFixture.h"
 #include "EntryTyping.h"
 #include "ModalScript.h"
+#include "app/AddClientWorkflow.h"
 #include "app/SelectEntryMethod.h"
 #include "records/ClientStore.h"
 #include "scanner/ImageFolderSource.h"
@@ -89,8 +90,10 @@ private Q_SLOTS:
         kvd::ImageFolderSource scanner(scans);
         kvd::ScannerChecks checks(scanner);
         kvdtest::RecordingPrinter printer;
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate(2024, 3, 15), &checks,
-                                       &printer);
+        SelectEntryMethodWindow window(&checks);
+        kvd::AddClientWorkflow workflow(m_fixture->state, m_fixture->narration, QDate(2024, 3, 15), &checks,
+                                        &printer);
+        workflow.attach(window);
         QSignalSpy checked(&window, &SelectEntryMethodWindow::scannerChecked);
         window.show();
         QVERIFY(checked.wait());

@@ -4,6 +4,7 @@
 #include "EntryTyping.h"
 #include "FakeScannerSource.h"
 #include "ModalScript.h"
+#include "app/AddClientWorkflow.h"
 #include "app/SelectEntryMethod.h"
 #include "records/ClientStore.h"
 #include "records/Database.h"
@@ -27,13 +28,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The entry-method window with the windows of later steps replaced: it notes what the chain handed over
+// The add-client workflow with the windows of later steps replaced: it notes what the chain handed over
 // (the step and the new client at that moment) and can pretend the later window was completed.
-class ProbedWindow : public SelectEntryMethodWindow
+class ProbedWorkflow : public kvd::AddClientWorkflow
 {
 public:
-    explicit ProbedWindow(kvdtest::ProgramFixture& fixture)
-        : SelectEntryMethodWindow(fixture.state, fixture.narration, QDate::currentDate())
+    explicit ProbedWorkflow(kvdtest::ProgramFixture& fixture)
+        : AddClientWorkflow(fixture.state, fixture.narration, QDate::currentDate())
     {
     }
 
@@ -49,7 +50,7 @@ protected:
         numberAtHandOver = client ? client->number : -1;
         clientAtHandOver = client ? client->record.bytes() : QByteArray();
         if (!completeLaterSteps)
-            return SelectEntryMethodWindow::runLaterStep(step, client);
+            return AddClientWorkflow::runLaterStep(step, client);
         return true;
     }
 };
@@ -106,7 +107,9 @@ private Q_SLOTS:
 
     void showsTheMethodsWithTheirHelpLines()
     {
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
+        SelectEntryMethodWindow window;
+        kvd::AddClientWorkflow workflow(m_fixture->state, m_fixture->narration, QDate::currentDate());
+        workflow.attach(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.windowTitle(), QStringLiteral("Entry Method"));
@@ -165,7 +168,10 @@ private Q_SLOTS:
         scanner.unavailable =
             status == 0 ? std::nullopt : std::optional<kvd::ScanError>({status, u"The scanner is busy."_s});
         kvd::ScannerChecks checks(scanner);
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(), &checks);
+        SelectEntryMethodWindow window(&checks);
+        kvd::AddClientWorkflow workflow(m_fixture->state, m_fixture->narration, QDate::currentDate(),
+                                        &checks);
+        workflow.attach(window);
         QSignalSpy checked(&window, &SelectEntryMethodWindow::scannerChecked);
         window.show();
         QVERIFY(checked.wait());
@@ -195,7 +201,10 @@ private Q_SLOTS:
         kvdtest::FakeScannerSource scanner;
         scanner.unavailable.reset();
         kvd::ScannerChecks checks(scanner);
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(), &checks);
+        SelectEntryMethodWindow window(&checks);
+        kvd::AddClientWorkflow workflow(m_fixture->state, m_fixture->narration, QDate::currentDate(),
+                                        &checks);
+        workflow.attach(window);
         QSignalSpy checked(&window, &SelectEntryMethodWindow::scannerChecked);
         window.show();
         QVERIFY(checked.wait());
@@ -255,7 +264,10 @@ private Q_SLOTS:
         kvdtest::FakeScannerSource scanner;
         scanner.unavailable.reset();
         kvd::ScannerChecks checks(scanner);
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate(), &checks);
+        SelectEntryMethodWindow window(&checks);
+        kvd::AddClientWorkflow workflow(m_fixture->state, m_fixture->narration, QDate::currentDate(),
+                                        &checks);
+        workflow.attach(window);
         QSignalSpy checked(&window, &SelectEntryMethodWindow::scannerChecked);
         window.show();
         QVERIFY(checked.wait());
@@ -295,7 +307,9 @@ private Q_SLOTS:
     void reviewButtonReviewsTheStagedSheets()
     {
         QVERIFY(m_fixture->state.scannedDb.open(m_fixture->programFile("scndclnt.mdb")).ok());
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
+        SelectEntryMethodWindow window;
+        kvd::AddClientWorkflow workflow(m_fixture->state, m_fixture->narration, QDate::currentDate());
+        workflow.attach(window);
         window.show();
         press(&window, SelectEntryMethodWindow::ReviewScannedSheets);
         QVERIFY(!window.isVisible());
@@ -315,7 +329,9 @@ private Q_SLOTS:
     {
         QFETCH(bool, closeWindow);
         const QByteArray slotBefore = m_fixture->state.store.client(3).bytes();
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
+        SelectEntryMethodWindow window;
+        kvd::AddClientWorkflow workflow(m_fixture->state, m_fixture->narration, QDate::currentDate());
+        workflow.attach(window);
         kvdtest::ModalScript script;
         script.then([closeWindow](QWidget* modal) {
             if (closeWindow)
@@ -327,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
         verifyNothingStored();
-        QCOMPARE(window.storedClient(), 0);
+        QCOMPARE(workflow.storedClient(), 0);
         QCOMPARE(m_fixture->state.store.client(3).bytes(), slotBefore);
         QVERIFY(MessageBox::takeShown().isEmpty());
     }
@@ -346,7 +362,9 @@ private Q_SLOTS:
     {
         QFETCH(int, method);
         QFETCH(bool, inCourtHistory);
-        ProbedWindow window(*m_fixture);
+        ProbedWorkflow workflow(*m_fixture);
+        SelectEntryMethodWindow window;
+        workflow.attach(window);
         kvdtest::ModalScript script;
         script.then([method](QWidget* modal) { press(modal, method); });
         if (inCourtHistory)
@@ -356,10 +374,10 @@ private Q_SLOTS:
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
-        QVERIFY(window.steps.isEmpty());
+        QVERIFY(workflow.steps.isEmpty());
         verifyNothingStored();
         QVERIFY(MessageBox::takeShown().isEmpty());
-        QCOMPARE(window.storedClient(), 0);
+        QCOMPARE(workflow.storedClient(), 0);
         QCOMPARE(m_fixture->state.store.client(3).bytes(), kvd::ClientRecord().bytes());
     }
 
@@ -385,7 +403,9 @@ private Q_SLOTS:
         QFETCH(int, method);
         QFETCH(int, laterStep);
         QFETCH(QString, notice);
-        ProbedWindow window(*m_fixture);
+        ProbedWorkflow workflow(*m_fixture);
+        SelectEntryMethodWindow window;
+        workflow.attach(window);
         kvdtest::ModalScript script;
         script.then([method](QWidget* modal) { press(modal, method); })
             .then(typeClientInformation)
@@ -394,16 +414,16 @@ private Q_SLOTS:
 
         QVERIFY(script.finished());
         QVERIFY(script.unexpected().isEmpty());
-        QCOMPARE(window.steps, QList<int>{laterStep});
-        QCOMPARE(window.numberAtHandOver, 0); // not in the client file yet
-        QCOMPARE(window.clientAtHandOver, annLee().bytes());
+        QCOMPARE(workflow.steps, QList<int>{laterStep});
+        QCOMPARE(workflow.numberAtHandOver, 0); // not in the client file yet
+        QCOMPARE(workflow.clientAtHandOver, annLee().bytes());
 
         // Nobody took over: the supervisor is told, and the new client is dropped without a trace on disk.
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.endsWith(notice), qPrintable(shown[0].text));
         verifyNothingStored();
-        QCOMPARE(window.storedClient(), 0);
+        QCOMPARE(workflow.storedClient(), 0);
         QCOMPARE(m_fixture->state.store.client(3).bytes(), kvd::ClientRecord().bytes());
         QVERIFY(!window.isVisible());
     }
@@ -415,7 +435,9 @@ private Q_SLOTS:
         m_fixture.reset(); // the presentation fixture brings its own program folder
         kvdtest::PresentationFixture fixture;
         fixture.openQuestions();
-        SelectEntryMethodWindow window(fixture.program.state, fixture.narration(), QDate::currentDate());
+        SelectEntryMethodWindow window;
+        kvd::AddClientWorkflow workflow(fixture.program.state, fixture.narration(), QDate::currentDate());
+        workflow.attach(window);
         QString helpAtReady;
         QString expected;
         kvdtest::ModalScript script;
@@ -473,7 +495,9 @@ private Q_SLOTS:
         QString sheet;
         for (int item = 1; item <= kvd::ItemCount; ++item)
             sheet += QChar(u'1' + item % (item <= 88 ? 2 : 4));
-        SelectEntryMethodWindow window(m_fixture->state, m_fixture->narration, QDate::currentDate());
+        SelectEntryMethodWindow window;
+        kvd::AddClientWorkflow workflow(m_fixture->state, m_fixture->narration, QDate::currentDate());
+        workflow.attach(window);
         kvdtest::ModalScript script;
         script.then([](QWidget* modal) { press(modal, SelectEntryMethodWindow::EnterFromAnswerSheet); })
             .then(typeClientInformation)
@@ -491,7 +515,7 @@ private Q_SLOTS:
         QVERIFY(MessageBox::takeShown().isEmpty());
         if (!save) {
             verifyNothingStored();
-            QCOMPARE(window.storedClient(), 0);
+            QCOMPARE(workflow.storedClient(), 0);
             QCOMPARE(m_fixture->state.store.client(3).bytes(), kvd::ClientRecord().bytes());
             return;
         }
@@ -500,14 +524,16 @@ private Q_SLOTS:
         QCOMPARE(kvdtest::readFile(m_fixture->clientFile()), m_fileBefore + expected.bytes());
         QCOMPARE(m_fixture->state.store.count(), 3);
         QCOMPARE(m_fixture->state.store.client(3), expected);
-        QCOMPARE(window.storedClient(), 3);
+        QCOMPARE(workflow.storedClient(), 3);
     }
 
     // After a completed on-screen test only the secret code leads back; a cancelled prompt comes again.
     void completedTestIsGuardedByTheSecretCode()
     {
-        ProbedWindow window(*m_fixture);
-        window.completeLaterSteps = true;
+        ProbedWorkflow workflow(*m_fixture);
+        SelectEntryMethodWindow window;
+        workflow.attach(window);
+        workflow.completeLaterSteps = true;
         QString helpLine;
         bool methodsShown = true;
         kvdtest::ModalScript script;

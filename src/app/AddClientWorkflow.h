@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDate>
+
+class QWidget;
+
+namespace kvd {
+
+class NarrationPlayer;
+class PrinterDevice;
+class ScannerChecks;
+class SelectEntryMethodWindow;
+struct EnteredClient;
+struct ProgramState;
+
+// "Add New Client": the entry method window chooses how the new client's answers are collected (on screen,
+// keyed from a paper answer sheet, or scanned), and this runs that chain of windows over it:
+// - on screen: client information, court history, the language and the test, then the secret code;
+// - paper: client information, court history and the response grid;
+// - scan: what becomes of clients of an earlier batch still waiting, the batch settings, the batch and the
+//   review of its sheets (with their reports printed when the batch asks for it);
+// - review: the review of the sheets already scanned.
+// A chain that is left early (a window cancelled) stores nothing.
+class AddClientWorkflow
+{
+public:
+    // The workflow works on the state's client store and databases; narration speaks the on-screen test;
+    // today dates the new client. Scanning reads from scanner (when given); the reports of scanned clients
+    // are printed on printer (when given).
+    AddClientWorkflow(ProgramState& state, NarrationPlayer& narration, const QDate& today,
+                      ScannerChecks* scanner = nullptr, PrinterDevice* printer = nullptr);
+    virtual ~AddClientWorkflow();
+    AddClientWorkflow(const AddClientWorkflow&) = delete;
+    AddClientWorkflow& operator=(const AddClientWorkflow&) = delete;
+
+    // Shows the entry method window over parent and runs the chain chosen in it. Returns storedClient().
+    int run(QWidget* parent);
+    // Lets window run its chains through this workflow (run() does this for the window it makes).
+    void attach(SelectEntryMethodWindow& window);
+    // The record number of the last client stored, 0 when none was.
+    int storedClient() const { return m_storedClient; }
+
+protected:
+    // The steps of the chains after their first windows: the language choice and the on-screen test, the
+    // response grid of a paper answer sheet (each after client information and court history, given the new
+    // client; true when it has been written), and the scan batch after the batch settings (no client; true
+    // when it ended with the review of the sheets it read).
+    enum class LaterStep { TestPresentation, ResponseGrid, ScanBatch };
+    virtual bool runLaterStep(LaterStep step, EnteredClient* client);
+
+private:
+    // What becomes of the clients of an earlier batch still waiting for their review.
+    enum class WaitingClients { None, ReviewFirst, Discard, Cancel };
+
+    bool runChain(int choice);
+    void runOnScreenChain();
+    bool runClientEntry(LaterStep answers);
+    bool runTestPresentation(EnteredClient& client);
+    bool runScanChain();
+    WaitingClients askAboutWaitingClients();
+    bool scanAndReview();
+    void runScanReview();
+
+    ProgramState& m_state;
+    NarrationPlayer& m_narration;
+    QDate m_today;
+    ScannerChecks* m_scanner;
+    PrinterDevice* m_printer;
+    SelectEntryMethodWindow* m_window = nullptr;
+    int m_storedClient = 0;
+};
+
+} // namespace kvd
