@@ -4,7 +4,6 @@
 #include "app/AddClientWorkflow.h"
 #include "app/DriveSelect.h"
 #include "app/Logo.h"
-#include "app/StartupErrors.h"
 #include "core/Clock.h"
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
@@ -48,9 +47,9 @@ constexpr int RecordNumberRole = Qt::UserRole;
 
 } // namespace
 
-MainWindow::MainWindow(ProgramState& state, const Devices& devices, AboutTiming splashTiming, QWidget* parent)
+MainWindow::MainWindow(ProgramState& state, const Devices& devices, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_settings(programFileOf(state, SettingsFileName)),
-      m_devices(devices), m_splashTiming(splashTiming)
+      m_devices(devices)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(ProgramTitle);
@@ -140,101 +139,16 @@ void MainWindow::buildContents()
     setTabOrder(m_menu->button(LastChoice), m_nameDisplay);
 }
 
-void MainWindow::startUp()
+void MainWindow::openMainMenu()
 {
-    if (!openDatabases()) {
-        endStartUp(false);
-        return;
-    }
-    m_state.FilePath = m_settings.GetINIFilePath();
-    m_state.SndPath = m_settings.GetINISndPath();
-    m_state.secretCode = m_settings.secretCode();
-    if (DriveSelect(this, m_settings, m_state, m_devices.folderPicker).run(true) ==
-        DriveSelect::Outcome::EndProgram) {
-        endStartUp(false);
-        return;
-    }
-    m_menuActive = true;
-    runSplashAndLoad();
-}
-
-bool MainWindow::openDatabases()
-{
-    struct Opening
-    {
-        Database& database;
-        QLatin1StringView fileName;
-    };
-    for (Opening opening : {Opening{m_state.questionDb, QuestionDatabaseName},
-                            Opening{m_state.scannedDb, ScannedClientDatabaseName}}) {
-        for (;;) {
-            const DbError error = opening.database.open(programFileOf(m_state, opening.fileName));
-            if (error.ok())
-                break;
-            if (!offerRetry(nullptr, StartupFailure::from(error)))
-                return false;
-        }
-    }
-    return true;
-}
-
-// The splash reveals its logo, then the clients are loaded; closing the splash holds it a few seconds more,
-// and start-up ends when it has closed.
-void MainWindow::runSplashAndLoad()
-{
-    m_splash = std::make_unique<AboutWindow>(nullptr, m_splashTiming, m_state.programFolder);
-    m_splash->setSplash(true);
-    connect(m_splash.get(), &AboutWindow::fadeFinished, this, &MainWindow::loadClientsBehindSplash,
-            Qt::SingleShotConnection);
-    m_splash->show();
-}
-
-void MainWindow::loadClientsBehindSplash()
-{
-    for (;;) {
-        const StorageError error =
-            m_state.store.LoadClients(resolveDataFolder(m_state.FilePath, m_state.programFolder));
-        if (error.ok()) {
-            m_currentClient = m_state.store.count() > 0 ? 1 : 0;
-            break;
-        }
-        if (!offerRetry(m_splash.get(), StartupFailure::from(error))) {
-            dropSplash();
-            endStartUp(false);
-            return;
-        }
-    }
-    connect(m_splash.get(), &QDialog::finished, this, &MainWindow::finishStartUp, Qt::SingleShotConnection);
-    m_splash->closeSplash();
-}
-
-void MainWindow::finishStartUp()
-{
-    dropSplash();
+    m_currentClient = m_state.store.count() > 0 ? 1 : 0;
     if (!isMaximized())
         CenterWindow(this);
+    m_menuActive = true;
     activationHandling();
     applySavedOptions();
-    m_menuActive = true;
     m_returnFlag = true;
     ShowIdle();
-    endStartUp(true);
-}
-
-// Closes the splash at once and lets it go. It may be the sender of the signal being handled, so it is
-// deleted from the event loop.
-void MainWindow::dropSplash()
-{
-    if (!m_splash)
-        return;
-    m_splash->hide();
-    m_splash.release()->deleteLater();
-}
-
-void MainWindow::endStartUp(bool ready)
-{
-    QMetaObject::invokeMethod(
-        this, [this, ready] { Q_EMIT startUpFinished(ready); }, Qt::QueuedConnection);
 }
 
 void MainWindow::applySavedOptions()

@@ -29,15 +29,13 @@ class MainWindow : public QMainWindow
 public:
     enum Choice { EditCurrentClient = 0, AddNewClient = 1, SupervisorOptions = 2, ExitApplication = 3 };
 
-    // The devices stay the caller's and must outlive the window. splashTiming paces the start-up splash.
-    MainWindow(ProgramState& state, const Devices& devices, AboutTiming splashTiming = {},
-               QWidget* parent = nullptr);
+    // The devices stay the caller's and must outlive the window.
+    MainWindow(ProgramState& state, const Devices& devices, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // Starts the start-up: opens the databases, settles the data folder and loads the clients behind the
-    // splash window, asking the user in modal boxes whenever one of them fails. The splash stays a few
-    // seconds after loading; startUpFinished() tells when start-up is over.
-    void startUp();
+    // Start-up is over (ProgramStartUp): the menu lists the clients loaded, the first of them current, with
+    // the saved options applied. The caller shows the window.
+    void openMainMenu();
 
     void RefreshNameDisplay();
     void activationHandling();
@@ -49,9 +47,6 @@ public:
 
 Q_SIGNALS:
     void endRequested();
-    // Start-up is over: ready when the main window may be shown, otherwise the program is to end. It comes
-    // through the event loop, never from within startUp().
-    void startUpFinished(bool ready);
     // Options, "Change Program Folder...": whoever started the program runs the program folder window.
     void programFolderChangeRequested();
 
@@ -62,12 +57,6 @@ protected:
 private:
     void buildMenuBar();
     void buildContents();
-    bool openDatabases();
-    void runSplashAndLoad();
-    void loadClientsBehindSplash();
-    void finishStartUp();
-    void dropSplash();
-    void endStartUp(bool ready);
     void applySavedOptions();
     void updateEditButton();
     bool selectFirstByArrowKey(const QKeyEvent* key);
@@ -86,8 +75,6 @@ private:
     ProgramState& m_state;
     KvdSettings m_settings;
     Devices m_devices;
-    AboutTiming m_splashTiming;
-    std::unique_ptr<AboutWindow> m_splash;
     bool m_numLockChoice = true;
     bool m_returnFlag = true;
     int m_currentClient = 0;

@@ -2,6 +2,7 @@
 #include "app/Devices.h"
 #include "app/MainWindow.h"
 #include "app/ProgramFolderStart.h"
+#include "app/ProgramStartUp.h"
 #include "core/GeneratedFile.h"
 #include "core/InstanceGuard.h"
 #include "core/ProgramState.h"
@@ -66,8 +67,11 @@ int main(int argc, char* argv[])
     // finished, with status 0 when the main menu was ready and 1 when not; a ready main menu says its program
     // folder and how many clients it lists.
     const bool quitAfterStartUp = !qEnvironmentVariableIsEmpty("KVD_QUIT_AFTER_STARTUP");
-    QObject::connect(&window, &kvd::MainWindow::startUpFinished, &window,
+    kvd::ProgramStartUp startUp(state, devices.devices().folderPicker, {}, &window);
+    QObject::connect(&startUp, &kvd::ProgramStartUp::finished, &window,
                      [&window, &state, quitAfterStartUp](bool ready) {
+                         if (ready)
+                             window.openMainMenu();
                          if (quitAfterStartUp) {
                              if (ready)
                                  std::printf("main menu ready: %s, %d clients\n",
@@ -79,6 +83,6 @@ int main(int argc, char* argv[])
                          else
                              QCoreApplication::exit(0);
                      });
-    window.startUp();
+    startUp.run();
     return app.exec();
 }

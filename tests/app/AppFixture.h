@@ -14,6 +14,7 @@
 #include "app/AboutWindow.h"
 #include "app/Devices.h"
 #include "app/MainWindow.h"
+#include "app/ProgramStartUp.h"
 #include "core/ProgramState.h"
 #include "records/Schema.h"
 #include "scanner/ScannerChecks.h"
@@ -91,14 +92,20 @@ inline constexpr kvd::AboutTiming QuickSplash{std::chrono::milliseconds(1), std:
 
 enum class StartUp { Ready, Ended, Unfinished };
 
-// Runs the main window's start-up to its end.
-inline StartUp runStartUp(kvd::MainWindow& window, int timeoutMs = 10000)
+// Runs the start-up on state to its end, as the program does, with the drive selection over window; when it
+// ends ready the window opens its main menu (it is not shown).
+inline StartUp runStartUp(kvd::MainWindow& window, kvd::ProgramState& state, kvd::FolderPicker& folders,
+                          int timeoutMs = 10000)
 {
-    QSignalSpy finished(&window, &kvd::MainWindow::startUpFinished);
-    window.startUp();
+    kvd::ProgramStartUp startUp(state, folders, QuickSplash, &window);
+    QSignalSpy finished(&startUp, &kvd::ProgramStartUp::finished);
+    startUp.run();
     if (finished.isEmpty() && !finished.wait(timeoutMs))
         return StartUp::Unfinished;
-    return finished.first().first().toBool() ? StartUp::Ready : StartUp::Ended;
+    if (!finished.first().first().toBool())
+        return StartUp::Ended;
+    window.openMainMenu();
+    return StartUp::Ready;
 }
 
 // Runs code against the next modal window once it is shown.

@@ -40,9 +40,9 @@ class TestMainWindow : public QObject
     {
         m_fixture = std::make_unique<kvdtest::ProgramFixture>();
         m_fixture->writeClients(clients);
-        m_window =
-            std::make_unique<kvd::MainWindow>(m_fixture->state, m_devices->devices(), kvdtest::QuickSplash);
-        QCOMPARE(kvdtest::runStartUp(*m_window), kvdtest::StartUp::Ready);
+        m_window = std::make_unique<kvd::MainWindow>(m_fixture->state, m_devices->devices());
+        QCOMPARE(kvdtest::runStartUp(*m_window, m_fixture->state, m_devices->folders),
+                 kvdtest::StartUp::Ready);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }

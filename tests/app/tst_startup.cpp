@@ -67,9 +67,9 @@ private Q_SLOTS:
     {
         kvdtest::ProgramFixture fixture;
         fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
-        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
+        kvd::MainWindow window(fixture.state, m_devices->devices());
 
-        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
+        QCOMPARE(kvdtest::runStartUp(window, fixture.state, m_devices->folders), kvdtest::StartUp::Ready);
 
         QCOMPARE(fixture.state.store.count(), 3);
         QCOMPARE(window.currentClient(), 1);
@@ -81,26 +81,26 @@ private Q_SLOTS:
         QCOMPARE(list->item(2)->text(), QStringLiteral("3-Cy") + QString(23, u' '));
     }
 
-    // startUp() returns with the splash revealing its logo; the client file is read again once the logo is
+    // run() returns with the splash revealing its logo; the client file is read again once the logo is
     // shown, and the splash stays five hold steps more. Start-up ends when it has closed.
     void splashRevealsLoadsAndHolds()
     {
         using namespace std::chrono_literals;
         kvdtest::ProgramFixture fixture;
         fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob")});
-        kvd::MainWindow window(fixture.state, m_devices->devices(), kvd::AboutTiming{1ms, 40ms});
-        QSignalSpy finished(&window, &kvd::MainWindow::startUpFinished);
+        kvd::ProgramStartUp startUp(fixture.state, m_devices->folders, kvd::AboutTiming{1ms, 40ms});
+        QSignalSpy finished(&startUp, &kvd::ProgramStartUp::finished);
         QElapsedTimer clock;
         clock.start();
 
-        window.startUp();
+        startUp.run();
 
         const QPointer<kvd::AboutWindow> splash = shownSplash();
         QVERIFY(splash);
         QVERIFY(!splash->fadeDone());
         QSignalSpy steps(splash.data(), &kvd::AboutWindow::fadeFinished);
         bool splashGoneAtTheEnd = false;
-        connect(&window, &kvd::MainWindow::startUpFinished, this,
+        connect(&startUp, &kvd::ProgramStartUp::finished, this,
                 [&] { splashGoneAtTheEnd = !splash || !splash->isVisible(); });
         fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
 
@@ -110,18 +110,16 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() >= 180, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(splashGoneAtTheEnd);
         QCOMPARE(fixture.state.store.count(), 3);
-        QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("lbNameDisplay"))->count(), 3);
-        QVERIFY(!window.isVisible()); // the caller shows it
     }
 
     void failedLoadBehindTheSplashEndsStartUp()
     {
         kvdtest::ProgramFixture fixture;
         fixture.writeClients({QStringLiteral("Ann")});
-        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
-        QSignalSpy finished(&window, &kvd::MainWindow::startUpFinished);
+        kvd::ProgramStartUp startUp(fixture.state, m_devices->folders, kvdtest::QuickSplash);
+        QSignalSpy finished(&startUp, &kvd::ProgramStartUp::finished);
 
-        window.startUp();
+        startUp.run();
         QVERIFY(shownSplash());
         QVERIFY(QDir(fixture.dataDir()).removeRecursively());
 
@@ -131,7 +129,6 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].text.startsWith(QStringLiteral("Error ")), qPrintable(shown[0].text));
         QVERIFY(!shownSplash());
-        QVERIFY(!window.isVisible());
     }
 
     // Part of a record at the end, less or more than half of one, is no client and is named.
@@ -149,9 +146,9 @@ private Q_SLOTS:
         QFile file(fixture.clientFile());
         QVERIFY(file.resize(253 + partBytes));
         const QByteArray before = kvdtest::readFile(fixture.clientFile());
-        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
+        kvd::MainWindow window(fixture.state, m_devices->devices());
 
-        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
+        QCOMPARE(kvdtest::runStartUp(window, fixture.state, m_devices->folders), kvdtest::StartUp::Ready);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -170,9 +167,9 @@ private Q_SLOTS:
         kvdtest::ProgramFixture fixture;
         QFile::remove(fixture.programFile("scndclnt.mdb"));
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
-        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
+        kvd::MainWindow window(fixture.state, m_devices->devices());
 
-        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
+        QCOMPARE(kvdtest::runStartUp(window, fixture.state, m_devices->folders), kvdtest::StartUp::Ended);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
@@ -193,8 +190,8 @@ private Q_SLOTS:
             QVERIFY(holder.open());
             QSqlQuery(holder).exec(QStringLiteral("BEGIN EXCLUSIVE"));
             MessageBox::presetAnswers({MessageBox::Cancel});
-            kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
-            QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
+            kvd::MainWindow window(fixture.state, m_devices->devices());
+            QCOMPARE(kvdtest::runStartUp(window, fixture.state, m_devices->folders), kvdtest::StartUp::Ended);
             QCOMPARE(MessageBox::takeShown().value(0).title, QStringLiteral("Data Disk Error"));
             QSqlQuery(holder).exec(QStringLiteral("COMMIT"));
             holder.close();
@@ -218,9 +215,9 @@ private Q_SLOTS:
         const QString missing = empty ? QString() : fixture.root.filePath(QStringLiteral("nowhere"));
         fixture.writeIni(QStringLiteral("[Path]\r\nFilePath=%1\r\n").arg(missing));
         MessageBox::presetAnswers({MessageBox::No});
-        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
+        kvd::MainWindow window(fixture.state, m_devices->devices());
 
-        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
+        QCOMPARE(kvdtest::runStartUp(window, fixture.state, m_devices->folders), kvdtest::StartUp::Ended);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -245,9 +242,9 @@ private Q_SLOTS:
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdBrowse")), Qt::LeftButton);
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("cmdDone")), Qt::LeftButton);
         });
-        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
+        kvd::MainWindow window(fixture.state, m_devices->devices());
 
-        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
+        QCOMPARE(kvdtest::runStartUp(window, fixture.state, m_devices->folders), kvdtest::StartUp::Ready);
 
         QCOMPARE(fixture.state.store.count(), 1);
         QVERIFY(fixture.ini().contains(QStringLiteral("FilePath=%1").arg(fixture.dataDir())));
@@ -260,9 +257,9 @@ private Q_SLOTS:
             QSKIP("the immutable attribute is not available here to write-protect a folder for root");
         const auto unprotect = qScopeGuard([&] { kvdtest::setImmutable(fixture.dataDir(), false); });
         MessageBox::presetAnswers({MessageBox::Ok, MessageBox::Cancel});
-        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
+        kvd::MainWindow window(fixture.state, m_devices->devices());
 
-        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ended);
+        QCOMPARE(kvdtest::runStartUp(window, fixture.state, m_devices->folders), kvdtest::StartUp::Ended);
 
         const auto shown = MessageBox::takeShown();
         QCOMPARE(shown.size(), 2);
@@ -291,9 +288,9 @@ private Q_SLOTS:
         kvdtest::ProgramFixture fixture;
         fixture.writeIni(QStringLiteral("[path]\r\n  filepath =  %1  \r\n[settings]\r\n%2")
                              .arg(fixture.dataDir(), settings));
-        kvd::MainWindow window(fixture.state, m_devices->devices(), kvdtest::QuickSplash);
+        kvd::MainWindow window(fixture.state, m_devices->devices());
 
-        QCOMPARE(kvdtest::runStartUp(window), kvdtest::StartUp::Ready);
+        QCOMPARE(kvdtest::runStartUp(window, fixture.state, m_devices->folders), kvdtest::StartUp::Ready);
 
         QCOMPARE(window.numLockChoice(), numLock);
         QCOMPARE(fixture.state.PrintDOS, printDos);
