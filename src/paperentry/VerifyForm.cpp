@@ -1,6 +1,7 @@
 #include "paperentry/VerifyForm.h"
 
 #include "records/AnswerSections.h"
+#include "records/ClientRecord.h"
 #include "records/ClientStore.h"
 #include "ui/EntryForms.h"
 #include "ui/FieldEntry.h"
@@ -30,12 +31,6 @@ const QString CancelHelp =
 QString questionLabel(int question)
 {
     return QStringLiteral("Question #") + QString::number(question);
-}
-
-// The highest digit a question takes: the true-or-false section 1 answers 1 or 2, the later sections 1 to 4.
-QChar highestDigit(int question)
-{
-    return sectionOfItem(question) == 1 ? u'2' : u'4';
 }
 
 // A box of the window that only shows what is keyed into it.
@@ -71,14 +66,11 @@ QGroupBox* questionFrame(const QString& name, const QString& caption, QLabel* la
 } // namespace
 
 VerifyForm::VerifyForm(ClientStore& store, int number, QWidget* parent)
-    : QDialog(parent), m_store(store), m_client{store.client(number), number}
+    : QDialog(parent), m_store(store), m_client{store.client(number), number},
+      m_run(m_client.record.get(Field::Answers))
 {
     setObjectName(QStringLiteral("frmVerify"));
     setWindowTitle(QStringLiteral("Test Data Input Verification"));
-    m_stored = m_client.record.get(Field::Answers).trimmed();
-    m_keyed = QString(ItemCount, u'0');
-    for (int question = 1; question <= ItemCount; ++question)
-        m_list.append(question);
     buildUi();
     showPosition();
 }
@@ -171,45 +163,33 @@ bool VerifyForm::handleKey(QKeyEvent* key)
     if (text.isEmpty())
         return true; // arrows, function keys, modifiers: nothing to key
     const QChar digit = text.at(0);
-    const int question = m_list.at(m_position - 1);
-    if (text.size() != 1 || digit < u'0' || digit > highestDigit(question)) {
+    if (text.size() != 1 || !VerificationRun::takes(m_run.question(), digit)) {
         FieldEntry::beep();
         return true;
     }
-    keyDigit(digit);
-    return true;
-}
-
-void VerifyForm::keyDigit(QChar digit)
-{
-    m_keyed[m_list.at(m_position - 1) - 1] = digit;
-    ++m_position;
-    if (m_position > m_list.size()) {
+    if (m_run.key(digit))
         endOfPass();
-        return;
-    }
-    showPosition();
+    else
+        showPosition();
+    return true;
 }
 
 void VerifyForm::goBack()
 {
-    if (m_position <= 1) {
+    if (m_run.back())
+        showPosition();
+    else
         FieldEntry::beep();
-        return;
-    }
-    --m_position;
-    showPosition();
 }
 
 // The current question, and the one before it in this pass with its keyed response (nothing before the
 // first).
 void VerifyForm::showPosition()
 {
-    m_lblCurQuestion->setText(questionLabel(m_list.at(m_position - 1)));
-    if (m_position > 1) {
-        const int previous = m_list.at(m_position - 2);
+    m_lblCurQuestion->setText(questionLabel(m_run.question()));
+    if (const int previous = m_run.previousQuestion()) {
         m_lblPrevQuestion->setText(questionLabel(previous));
-        m_txtPrevQuestion->setText(m_keyed.at(previous - 1));
+        m_txtPrevQuestion->setText(m_run.keyed(previous));
     } else {
         m_lblPrevQuestion->clear();
         m_txtPrevQuestion->clear();
@@ -221,37 +201,30 @@ void VerifyForm::showPosition()
 
 void VerifyForm::endOfPass()
 {
-    if (m_correcting) {
-        // The third keying of the differing questions is taken as it is.
-        if (!writeRecord(m_keyed))
+    switch (m_run.endPass()) {
+    case VerificationRun::PassEnd::Corrected:
+        if (!writeRecord(m_run.answers()))
             return;
         MessageBox::show(this, QStringLiteral("Data Verification"),
                          QStringLiteral("Data Verification complete."), MessageBox::Information);
         done(Accepted);
         return;
-    }
-    QList<int> differing;
-    for (int question : std::as_const(m_list)) {
-        if (m_stored.mid(question - 1, 1) != m_keyed.at(question - 1))
-            differing.append(question);
-    }
-    if (differing.isEmpty()) {
-        if (!writeRecord(m_client.record.get(Field::Answers)))
+    case VerificationRun::PassEnd::NoCorrections:
+        if (!writeRecord(m_run.answers()))
             return;
         MessageBox::show(this, QStringLiteral("Data Verification."),
                          QStringLiteral("Data Verification complete. No corrections needed."),
                          MessageBox::Information);
         done(Accepted);
         return;
+    case VerificationRun::PassEnd::CorrectionsNeeded:
+        MessageBox::show(this, QStringLiteral("Data Corrections"),
+                         QStringLiteral("Data Correction needed. Please correct the following questions."),
+                         MessageBox::Information);
+        showPosition();
+        m_txtCurQuestion->setFocus(Qt::OtherFocusReason);
+        return;
     }
-    MessageBox::show(this, QStringLiteral("Data Corrections"),
-                     QStringLiteral("Data Correction needed. Please correct the following questions."),
-                     MessageBox::Information);
-    m_correcting = true;
-    m_list = differing;
-    m_position = 1;
-    showPosition();
-    m_txtCurQuestion->setFocus(Qt::OtherFocusReason);
 }
 
 // Writes the client with these answers. When the client file cannot be written the client stays as the file
@@ -264,14 +237,14 @@ bool VerifyForm::writeRecord(const QString& answers)
     const StorageError error = m_store.saveClient(m_client, values);
     if (error.ok())
         return true;
-    m_position = int(m_list.size());
+    m_run.returnToLastQuestion();
     showPosition();
     reportSaveFailure(
         this, error,
         QStringLiteral("Everything keyed is kept: check the data disk, then key the response to "
                        "question %1 again to write the answers, or choose \"Cancel\" to leave "
                        "the stored answers as they were.")
-            .arg(m_list.last()));
+            .arg(m_run.questions().last()));
     m_txtCurQuestion->setFocus(Qt::OtherFocusReason);
     return false;
 }

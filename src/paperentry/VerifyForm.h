@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/VerificationRun.h"
 #include "records/ClientStore.h"
 
 class QLabel;
@@ -28,9 +29,9 @@ class VerifyForm : public QDialog
 public:
     VerifyForm(ClientStore& store, int number, QWidget* parent = nullptr);
 
-    bool correctionMode() const { return m_correcting; }
+    bool correctionMode() const { return m_run.correcting(); }
     // The questions of the pass under way, in keying order.
-    QList<int> questionList() const { return m_list; }
+    QList<int> questionList() const { return m_run.questions(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,7 +40,6 @@ protected:
 private:
     void buildUi();
     bool handleKey(QKeyEvent* key);
-    void keyDigit(QChar digit);
     void goBack();
     void showPosition();
     void endOfPass();
@@ -47,11 +47,7 @@ private:
 
     ClientStore& m_store;
     EnteredClient m_client;
-    QString m_stored;
-    QString m_keyed;
-    QList<int> m_list;
-    int m_position = 1; // 1-based into m_list
-    bool m_correcting = false;
+    VerificationRun m_run;
     bool m_activated = false;
 
     QLabel* m_lblCurQuestion = nullptr;
