@@ -95,12 +95,21 @@ void setTextColours(QWidget* widget, const QColor& text, const QColor& base)
     widget->setPalette(palette);
 }
 
+QList<int> itemNumbers(const QList<QuestionItem>& items)
+{
+    QList<int> numbers;
+    for (const QuestionItem& row : items)
+        numbers.append(row.id);
+    return numbers;
+}
+
 } // namespace
 
 PresentQAWindow::PresentQAWindow(ClientStore& store, EnteredClient& client, TestMaterial material,
                                  NarrationPlayer& player, const QString& narrationFolder, QWidget* parent)
     : QDialog(parent), m_store(store), m_client(client), m_material(std::move(material)),
-      m_narration(player, narrationFolder, this), m_spanish(isSpanish(m_material.language))
+      m_sitting(itemNumbers(m_material.items)), m_narration(player, narrationFolder, this),
+      m_spanish(isSpanish(m_material.language))
 {
     setObjectName(QStringLiteral("frmPresentQA"));
     setWindowTitle(text(fixedTexts(m_spanish).caption));
@@ -108,9 +117,6 @@ PresentQAWindow::PresentQAWindow(ClientStore& store, EnteredClient& client, Test
     CenterWindow(this);
     // Loading: item 1 is made ready behind the instructions; nothing is answered yet.
     GetNextQuestion();
-    m_itemResponses.fill(0);
-    m_movingBack = false;
-    m_section = 1;
     showScreen(Screen::Instructions);
 }
 
@@ -261,19 +267,17 @@ void PresentQAWindow::GetNextQuestion()
 {
     if (m_firstCall) {
         m_firstCall = false;
-        m_index = 0;
-    } else if (m_index + 1 >= m_material.items.size()) {
-        if (!m_movingBack)
-            finish();
+    } else if (!m_sitting.next()) {
+        finish();
         return;
-    } else {
-        ++m_index;
     }
+    showItem();
+}
+
+// The item the sitting has reached, after its section's instructions when it asks for them.
+void PresentQAWindow::showItem()
+{
     const QuestionItem& row = item();
-    const int screen = row.id == SectionEnd[1] + 1 && !m_movingBack   ? 2
-                       : row.id == SectionEnd[2] + 1 && !m_movingBack ? 3
-                       : row.id == SectionEnd[3] + 1                  ? 4
-                                                                      : 0;
 
     m_txtQuestion->setPlainText(QString::number(row.id) + QStringLiteral(". ") + row.statement);
     for (int i = 0; i <= LastAnswerIndex; ++i) {
@@ -282,10 +286,9 @@ void PresentQAWindow::GetNextQuestion()
         m_answerTexts[i]->setText(offered ? row.answers[i] : QString());
         m_buttons[i]->setAccessibleName(offered ? row.answers[i] : QString());
     }
-    m_section = sectionOfItem(row.id);
     m_txtQuestion->moveCursor(QTextCursor::Start);
 
-    if (screen > 0) {
+    if (const int screen = m_sitting.instructionsBefore(); screen > 0) {
         TestInstructions(screen);
         m_narration.PlayClip(instructionClip(screen));
     }
@@ -308,12 +311,12 @@ int PresentQAWindow::currentItem() const
 
 int PresentQAWindow::currentSection() const
 {
-    return m_section;
+    return m_sitting.section();
 }
 
 int PresentQAWindow::response(int itemNumber) const
 {
-    return itemNumber >= 1 && itemNumber <= ItemCount ? m_itemResponses[itemNumber] : 0;
+    return m_sitting.response(itemNumber);
 }
 
 // ---- Keys and focus
@@ -518,18 +521,17 @@ void PresentQAWindow::selectAnswer(int index)
 {
     if (m_screen != Screen::Item || m_finishing || m_closing || !answerShown(index))
         return;
-    const int answered = item().id;
-    m_itemResponses[answered] = index + 1;
+    const TestSitting::Note note = m_sitting.choose(index + 1);
     parkFocus();
     const FixedTexts& texts = fixedTexts(m_spanish);
-    if (answered == SectionEnd[1] || answered == SectionEnd[2] || answered == SectionEnd[3]) {
+    if (note == TestSitting::Note::PartEnd) {
         m_narration.StopClip();
         showScreen(Screen::Blank);
         m_msgPanel->clear();
         MessageBox::show(this, text(texts.noteTitle), text(texts.partNote), MessageBox::NoIcon);
         showScreen(Screen::Item);
     }
-    if (answered == ItemCount) {
+    if (note == TestSitting::Note::TestEnd) {
         m_narration.StopClip();
         showScreen(Screen::Blank);
         m_msgPanel->setText(text(texts.finalHelp));
@@ -544,15 +546,13 @@ void PresentQAWindow::previousItem()
 {
     if (m_screen != Screen::Item || m_finishing)
         return;
-    if (m_index == 0) {
+    if (m_sitting.index() == 0) {
         QApplication::beep();
         return;
     }
     parkFocus();
-    m_index -= 2; // GetNextQuestion steps forward onto the item before
-    m_movingBack = true;
-    GetNextQuestion();
-    m_movingBack = false;
+    m_sitting.back();
+    showItem();
     if (m_screen == Screen::Item)
         m_txtQuestion->setFocus(Qt::OtherFocusReason);
 }
@@ -565,12 +565,8 @@ void PresentQAWindow::finish()
     m_finishing = true;
     showScreen(Screen::Blank);
     parkFocus();
-    QString answers;
-    answers.reserve(ItemCount);
-    for (int i = 1; i <= ItemCount; ++i)
-        answers += QString::number(m_itemResponses[i] % 10);
     ClientRecord values = m_client.record;
-    values.set(Field::Answers, answers);
+    values.set(Field::Answers, m_sitting.answers());
     for (;;) {
         const StorageError error = m_store.saveClient(m_client, values);
         if (error.ok()) {

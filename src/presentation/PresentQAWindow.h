@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TestSitting.h"
 #include "presentation/InstructionScreens.h"
 #include "presentation/Narration.h"
 #include "presentation/QuestionBank.h"
@@ -102,25 +103,22 @@ private:
     QString answerHelp() const;
     int answerIndexOf(QObject* watched) const;
     bool answerShown(int index) const;
-    const QuestionItem& item() const { return m_material.items.at(m_index); }
+    void showItem();
+    const QuestionItem& item() const { return m_material.items.at(m_sitting.index()); }
 
     ClientStore& m_store;
     EnteredClient& m_client;
     TestMaterial m_material;
+    TestSitting m_sitting; // which item is shown and the answers chosen
     Narration m_narration;
     bool m_spanish;
 
-    // The question cursor, the first-call and moving-back flags and the general-instructions flag.
-    int m_index = 0;
-    bool m_firstCall = true;
-    bool m_movingBack = false;
+    bool m_firstCall = true; // GetNextQuestion shows the first item as it is
     bool m_generalInstructions = false;
-    int m_section = 1;
     Screen m_screen = Screen::Instructions;
     bool m_finishing = false; // the last item is answered; the answers are being stored
     bool m_closing = false;
     bool m_activated = false;
-    std::array<int, ItemCount + 1> m_itemResponses{}; // ItemResponses(1..161); slot 0 unused
 
     QWidget* m_picContainer = nullptr;
     QStackedLayout* m_screens = nullptr;
