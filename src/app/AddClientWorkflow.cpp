@@ -136,7 +136,7 @@ bool AddClientWorkflow::runScanChain()
     if (!ClearScannedClients(m_window, m_state.scannedDb))
         return true;
     ScanSettingsWindow settings(m_state.scanSettings, programFileOf(m_state, ScanSettingsFileName),
-                                ScanSettingsWindow::batchMaximumFor(m_state.store.count()), m_window);
+                                batchMaximumFor(m_state.store.count()), m_window);
     settings.exec();
     if (!settings.cancelled())
         runLaterStep(LaterStep::ScanBatch, nullptr);

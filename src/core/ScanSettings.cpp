@@ -1,6 +1,9 @@
 #include "ScanSettings.h"
 
 #include "IniFile.h"
+#include "records/ClientStore.h"
+
+#include <cmath>
 
 #include <limits>
 
@@ -58,6 +61,38 @@ bool SaveScanSettings(const QString& iniPath, const ScanSettings& settings, QStr
     if (!saved && error)
         *error = ini.lastError();
     return saved;
+}
+
+int batchMaximumFor(int clientsOnDisk)
+{
+    return std::max(ClientStore::MaxClients - clientsOnDisk, 0);
+}
+
+double typedBatchSize(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
+            ++i;
+    }
+    bool ok = false;
+    const double value = text.mid(start, i - start).toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+bool batchSizeAccepted(const QString& text, int maximum, bool rounded)
+{
+    const double value = typedBatchSize(text);
+    const double checked = rounded ? std::nearbyint(value) : value;
+    return checked > 0.0 && checked <= maximum;
 }
 
 } // namespace kvd

@@ -31,4 +31,15 @@ ScanSettings LoadScanSettings(const QString& iniPath);
 // *error set (when given) when the file cannot be written; keys written before the failure stay written.
 bool SaveScanSettings(const QString& iniPath, const ScanSettings& settings, QString* error = nullptr);
 
+// The largest batch a data disk holding clientsOnDisk clients has room for: the clients it can still take.
+int batchMaximumFor(int clientsOnDisk);
+
+// The number typed for a batch: the leading number of text (blanks, a sign, digits and decimals), 0 when it
+// starts with none.
+double typedBatchSize(const QString& text);
+
+// Whether text gives a batch of 1 to maximum sheets. Enter and Tab in the field take any value in that range
+// (rounded false); confirming the settings takes the value rounded to a whole number (rounded true).
+bool batchSizeAccepted(const QString& text, int maximum, bool rounded);
+
 } // namespace kvd

@@ -31,26 +31,6 @@ const QString NumberRefusal =
 
 // The value of the number at the start of text, as the field has always read it: blanks, an optional sign,
 // digits with an optional decimal part; anything after them is ignored and text without a number is 0.
-double leadingNumber(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    const qsizetype start = i;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
-        ++i;
-    if (i < text.size() && text[i] == u'.') {
-        ++i;
-        while (i < text.size() && text[i].isDigit() && text[i].unicode() < 128)
-            ++i;
-    }
-    bool ok = false;
-    const double value = text.mid(start, i - start).toDouble(&ok);
-    return ok ? value : 0.0;
-}
-
 void setBold(QWidget* widget, bool bold)
 {
     QFont font = widget->font();
@@ -67,11 +47,6 @@ ScanSettingsWindow::ScanSettingsWindow(ScanSettings& settings, QString iniPath, 
       m_settings(settings), m_iniPath(std::move(iniPath)), m_batchMaximum(std::max(batchMaximum, 0))
 {
     buildUi();
-}
-
-int ScanSettingsWindow::batchMaximumFor(int clientsOnDisk)
-{
-    return std::max(ClientStore::MaxClients - clientsOnDisk, 0);
 }
 
 void ScanSettingsWindow::buildUi()
@@ -222,9 +197,7 @@ bool ScanSettingsWindow::acceptNumber(bool atOk)
 {
     const QString text = m_txtNumberToScan->text().trimmed();
     m_txtNumberToScan->setText(text);
-    const double value = leadingNumber(text);
-    const double checked = atOk ? std::nearbyint(value) : value;
-    if (checked > 0.0 && checked <= m_batchMaximum)
+    if (batchSizeAccepted(text, m_batchMaximum, atOk))
         return true;
     refuseNumber();
     return false;
@@ -248,7 +221,7 @@ void ScanSettingsWindow::chosen(int index)
         return;
     ScanSettings chosen;
     chosen.NumberInBatch =
-        static_cast<std::int16_t>(std::nearbyint(leadingNumber(m_txtNumberToScan->text())));
+        static_cast<std::int16_t>(std::nearbyint(typedBatchSize(m_txtNumberToScan->text())));
     chosen.NameSetting = 0;
     for (int i = 0; i < int(m_optNames.size()); ++i) {
         if (m_optNames[i]->isChecked()) {

@@ -25,13 +25,10 @@ class ScanSettingsWindow : public MenuDialog
 public:
     enum Choice { InformationOk = 0, CancelInput = 1 };
 
-    // batchMaximum is the largest number of sheets one batch may hold (see batchMaximumFor).
+    // batchMaximum is the largest number of sheets one batch may hold (batchMaximumFor).
     ScanSettingsWindow(ScanSettings& settings, QString iniPath, int batchMaximum, QWidget* parent = nullptr);
 
     bool cancelled() const { return m_cancelled; }
-
-    // The sheets a batch may hold: as many clients as the data disk can still take.
-    static int batchMaximumFor(int clientsOnDisk);
 
     void reject() override;
 

@@ -24,6 +24,10 @@ private Q_SLOTS:
     void readRules();
     void saveWritesEveryKeyAndKeepsTheRest();
     void saveFailureIsReported();
+    void batchMaximum_data();
+    void batchMaximum();
+    void batchSize_data();
+    void batchSize();
 };
 
 void TestScanSettings::defaultsWithoutFile()
@@ -101,6 +105,52 @@ void TestScanSettings::saveFailureIsReported()
     QString error;
     QVERIFY(!kvd::SaveScanSettings(folderInTheWay + u"/kvdtest.ini"_s, ScanSettings{}, &error));
     QVERIFY2(error.contains(u"kvdtest.ini"_s), qPrintable(error));
+}
+
+void TestScanSettings::batchMaximum_data()
+{
+    QTest::addColumn<int>("clients");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("empty disk") << 0 << 50;
+    QTest::newRow("two clients") << 2 << 48;
+    QTest::newRow("full disk") << 50 << 0;
+    QTest::newRow("more than a disk holds") << 51 << 0;
+}
+
+void TestScanSettings::batchMaximum()
+{
+    QFETCH(int, clients);
+    QTEST(kvd::batchMaximumFor(clients), "maximum");
+}
+
+// The number of sheets typed: Enter and Tab take any value from 1 to the maximum, confirming takes the value
+// rounded to a whole number.
+void TestScanSettings::batchSize_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("onEnter");
+    QTest::addColumn<bool>("onConfirm");
+    QTest::newRow("1") << u"1"_s << 48 << 1.0 << true << true;
+    QTest::newRow("the maximum") << u"48"_s << 48 << 48.0 << true << true;
+    QTest::newRow("one more") << u"49"_s << 48 << 49.0 << false << false;
+    QTest::newRow("0") << u"0"_s << 48 << 0.0 << false << false;
+    QTest::newRow("negative") << u"-3"_s << 48 << -3.0 << false << false;
+    QTest::newRow("0.4 rounds to none") << u"0.4"_s << 48 << 0.4 << true << false;
+    QTest::newRow("48.4 rounds to the maximum") << u"48.4"_s << 48 << 48.4 << false << true;
+    QTest::newRow("leading blanks, trailing text") << u"  7 sheets"_s << 48 << 7.0 << true << true;
+    QTest::newRow("no number") << u"seven"_s << 48 << 0.0 << false << false;
+    QTest::newRow("a full disk takes none") << u"1"_s << 0 << 1.0 << false << false;
+}
+
+void TestScanSettings::batchSize()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, maximum);
+    QTEST(kvd::typedBatchSize(typed), "value");
+    QTEST(kvd::batchSizeAccepted(typed, maximum, false), "onEnter");
+    QTEST(kvd::batchSizeAccepted(typed, maximum, true), "onConfirm");
 }
 
 QTEST_GUILESS_MAIN(TestScanSettings)

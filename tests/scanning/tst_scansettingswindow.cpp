@@ -41,8 +41,7 @@ private:
     // The window with a batch maximum of 50 - clients, shown and active.
     ScanSettingsWindow* open(int clients = 0)
     {
-        m_window = std::make_unique<ScanSettingsWindow>(m_settings, iniPath(),
-                                                        ScanSettingsWindow::batchMaximumFor(clients));
+        m_window = std::make_unique<ScanSettingsWindow>(m_settings, iniPath(), kvd::batchMaximumFor(clients));
         m_window->show();
         m_window->activateWindow();
         if (!QTest::qWaitForWindowActive(m_window.get()))
