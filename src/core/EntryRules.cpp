@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvd {
@@ -273,6 +274,24 @@ Verdict checkCourtField(int field, const QString& typed)
         return Verdict::refuse(kept, monthsTooLarge(value), {.beep = true, .clear = true});
     }
     return Verdict::refuse(kept, courtRefusal(field), {.beep = true, .clear = true});
+}
+
+EditAllowance::EditAllowance(int timesEdited, QStringList values)
+    : m_count(std::clamp(timesEdited, 0, Limit)), m_values(std::move(values))
+{
+}
+
+EditAllowance::Leaving EditAllowance::leave(int index, const QString& value, bool open)
+{
+    if (index < 0 || index >= m_values.size() || value == m_values.at(index))
+        return Leaving::Unchanged;
+    ++m_count;
+    if (m_count >= Limit && open) {
+        m_count = Limit;
+        return Leaving::LimitReached;
+    }
+    m_values[index] = value;
+    return Leaving::Counted;
 }
 
 } // namespace kvd

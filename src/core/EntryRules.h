@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 // The rules of the data-entry windows that need no window: the date of birth, the three selection lists,
@@ -87,5 +88,31 @@ bool courtValueFits(int field, const QString& text);
 Verdict checkCourtField(int field, const QString& text);
 // The stored form of a court field: fields 1-12 the decimal text of CountToStored, field 13 TextToStored.
 QString courtValueToStored(int field, const QString& text);
+
+// The edits an existing client's information may take: three in the client's lifetime (its timeseditted).
+// An edit is counted when a field is left holding another value than the one it last held; the edit that
+// reaches the limit is not taken, and the fields lock.
+class EditAllowance
+{
+public:
+    static constexpr int Limit = 3;
+
+    // timesEdited: as the client record holds it; values: the fields as shown, in their order.
+    EditAllowance(int timesEdited, QStringList values);
+
+    int count() const { return std::min(m_count, Limit); }
+    // The fields now show values (filled in by the window): changes are counted from these.
+    void setValues(QStringList values) { m_values = std::move(values); }
+    bool exhausted() const { return m_count >= Limit; }
+
+    enum class Leaving { Unchanged, Counted, LimitReached };
+    // Field index is left holding value. open: the field can still be edited (a locked field's change is
+    // counted but never refused again).
+    Leaving leave(int index, const QString& value, bool open);
+
+private:
+    int m_count;
+    QStringList m_values;
+};
 
 } // namespace kvd

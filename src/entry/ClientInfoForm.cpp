@@ -26,8 +26,6 @@ namespace kvd {
 
 namespace {
 
-constexpr int EditLimit = 3;
-
 struct FieldInfo
 {
     const char* objectName;
@@ -208,10 +206,12 @@ QString ClientInfoForm::currentValue(int index) const
     return entry()->text(index);
 }
 
-void ClientInfoForm::rememberAcceptedValues()
+QStringList ClientInfoForm::acceptedValues() const
 {
+    QStringList values;
     for (int i = 0; i < FieldCount; ++i)
-        m_lastAccepted[i] = currentValue(i);
+        values.append(currentValue(i));
+    return values;
 }
 
 void ClientInfoForm::fillFields(const ClientRecord& values)
@@ -226,7 +226,7 @@ void ClientInfoForm::fillFields(const ClientRecord& values)
             entry()->setText(i, stored);
         }
     }
-    rememberAcceptedValues();
+    m_edits.setValues(acceptedValues());
 }
 
 void ClientInfoForm::RecordToScreen()
@@ -234,8 +234,8 @@ void ClientInfoForm::RecordToScreen()
     const ClientRecord& record = m_client.record;
     fillFields(record);
     m_nameDeleted = record.deleteFlag() == 1;
-    m_editCount = std::min(record.timesEdited(), EditLimit);
-    if (m_nameDeleted || m_editCount >= EditLimit)
+    m_edits = EditAllowance(record.timesEdited(), acceptedValues());
+    if (m_nameDeleted || m_edits.exhausted())
         LockOutEdit();
 }
 
@@ -265,16 +265,10 @@ void ClientInfoForm::LostFocusProcess(const QString& identifierText)
     }
     if (index < 0)
         return;
-    const QString value = currentValue(index);
-    if (value == m_lastAccepted[index])
-        return;
-    ++m_editCount;
-    if (m_editCount >= EditLimit && field(index)->isEnabled()) {
+    if (m_edits.leave(index, currentValue(index), field(index)->isEnabled()) ==
+        EditAllowance::Leaving::LimitReached) {
         EditLimitMessage();
         LockOutEdit();
-        m_editCount = EditLimit;
-    } else {
-        m_lastAccepted[index] = value;
     }
 }
 
@@ -299,7 +293,7 @@ QString ClientInfoForm::okHelp() const
 {
     if (editMode() && m_nameDeleted)
         return QStringLiteral("This inmate's name has been deleted. Editing is not permitted.");
-    if (m_editCount < EditLimit)
+    if (!m_edits.exhausted())
         return QStringLiteral("If information is correct press Enter or press Tab to change an entry.");
     return QStringLiteral("Exceeded limits of editing. No further editing is permitted.");
 }
@@ -323,7 +317,7 @@ void ClientInfoForm::announceLock()
                          MessageBox::Information);
         LockOutEdit();
         button(InformationOk)->setFocus(Qt::OtherFocusReason);
-    } else if (m_editCount >= EditLimit) {
+    } else if (m_edits.exhausted()) {
         EditLimitMessage();
         LockOutEdit();
     }
@@ -397,7 +391,7 @@ void ClientInfoForm::informationOk()
             m_store, m_client,
             [this](ClientRecord& record) {
                 RecordToDB(record);
-                record.set(Field::timeseditted, QString::number(std::min(m_editCount, EditLimit)));
+                record.set(Field::timeseditted, QString::number(m_edits.count()));
             },
             QStringLiteral(
                 "Check the data disk, then choose \"Information OK\" again, or \"Cancel Input\" to "

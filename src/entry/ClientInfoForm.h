@@ -62,7 +62,7 @@ public:
 
     bool editMode() const { return m_mode == EntryMode::Edit; }
     bool scanMode() const { return m_mode == EntryMode::ScanReview; }
-    int editCount() const { return m_editCount; }
+    int editCount() const { return m_edits.count(); }
     bool nameDeleted() const { return m_nameDeleted; }
     QWidget* field(int index) const;
     static QString identifier(int index);
@@ -80,7 +80,7 @@ private:
     void announceLock();
     QString okHelp() const;
     QString currentValue(int index) const;
-    void rememberAcceptedValues();
+    QStringList acceptedValues() const;
     bool isEmpty(int index) const;
     void normaliseList(int index);
     void refuseListKey(int index);
@@ -91,8 +91,7 @@ private:
     QDate m_today;
     bool m_nameDeleted = false;
     bool m_normalising = false;
-    int m_editCount = 0;
-    std::array<QString, FieldCount> m_lastAccepted;
+    EditAllowance m_edits{0, {}}; // the fields as last accepted, and the edits counted
 };
 
 } // namespace kvd

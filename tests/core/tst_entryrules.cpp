@@ -7,8 +7,11 @@
 
 using kvd::ClientField;
 using kvd::Verdict;
+using Leaving = kvd::EditAllowance::Leaving;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(kvd::ClientField)
+Q_DECLARE_METATYPE(Leaving)
 
 namespace {
 
@@ -128,6 +131,52 @@ private Q_SLOTS:
         const Verdict verdict = kvd::checkCourtField(field, typed);
         compareVerdict(verdict, Answer(answer), kept);
         QVERIFY2(verdict.message.startsWith(messageStart), qPrintable(verdict.message));
+    }
+
+    // The three edits of a client's lifetime: a field left with another value counts; the edit reaching the
+    // limit is refused; a field left as it was, or put back to the value it had, is no edit.
+    void editAllowance_data()
+    {
+        QTest::addColumn<int>("timesEdited");
+        QTest::addColumn<QStringList>(
+            "leaving"); // "field=value", in order; a "!" after "=" marks a locked field
+        QTest::addColumn<QList<Leaving>>("results");
+        QTest::addColumn<int>("count");
+        QTest::newRow("unchanged") << 0 << QStringList{u"0=Ann"_s, u"1=B-1"_s}
+                                   << QList<Leaving>{Leaving::Unchanged, Leaving::Unchanged} << 0;
+        QTest::newRow("two edits") << 0 << QStringList{u"0=Anne"_s, u"0=Anne"_s, u"1=B-2"_s}
+                                   << QList<Leaving>{Leaving::Counted, Leaving::Unchanged, Leaving::Counted}
+                                   << 2;
+        QTest::newRow("changed back is an edit too")
+            << 1 << QStringList{u"0=Anne"_s, u"0=Ann"_s}
+            << QList<Leaving>{Leaving::Counted, Leaving::LimitReached} << 3;
+        QTest::newRow("the third edit is refused")
+            << 2 << QStringList{u"1=B-9"_s, u"1=B-9"_s}
+            << QList<Leaving>{Leaving::LimitReached, Leaving::LimitReached} << 3;
+        QTest::newRow("a locked field's change is only counted")
+            << 2 << QStringList{u"1=!B-9"_s} << QList<Leaving>{Leaving::Counted} << 3;
+        QTest::newRow("a stored count above the limit") << 7 << QStringList{} << QList<Leaving>{} << 3;
+        QTest::newRow("no such field")
+            << 0 << QStringList{u"9=x"_s} << QList<Leaving>{Leaving::Unchanged} << 0;
+    }
+    void editAllowance()
+    {
+        QFETCH(int, timesEdited);
+        QFETCH(QStringList, leaving);
+        QFETCH(QList<Leaving>, results);
+        kvd::EditAllowance edits(timesEdited, {u"Ann"_s, u"B-1"_s});
+        QList<Leaving> seen;
+        for (const QString& step : std::as_const(leaving)) {
+            const int index = step.section(u'=', 0, 0).toInt();
+            QString value = step.section(u'=', 1);
+            const bool open = !value.startsWith(u'!');
+            if (!open)
+                value.remove(0, 1);
+            seen.append(edits.leave(index, value, open));
+        }
+        QCOMPARE(seen, results);
+        QTEST(edits.count(), "count");
+        QCOMPARE(edits.exhausted(), edits.count() == kvd::EditAllowance::Limit);
     }
 };
 
