@@ -326,9 +326,7 @@ void ResponseGridForm::drawRowMarks(QTableWidget* grid, int row)
 
 int ResponseGridForm::questionInRow(const QTableWidget* grid, int row) const
 {
-    QString number = grid->item(row, 0)->text();
-    number.chop(1); // "12." -> 12
-    return number.toInt();
+    return m_plan.at(gridIndex(grid)).questions.at(row);
 }
 
 int ResponseGridForm::gridIndex(const QObject* watched) const
