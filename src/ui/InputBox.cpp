@@ -35,10 +35,10 @@ constexpr int NoLimit = 32767; // QLineEdit's own largest length
 
 } // namespace
 
-InputBox::InputBox(QWidget* parent) : QDialog(parent)
+InputBox::InputBox(QWidget* parent)
+    : MenuDialog(QStringLiteral("frmMyInputBox"), QStringLiteral("MyInputBox"), CancelInput, parent,
+                 HelpLineUse::WithoutHelpLine)
 {
-    setObjectName(QStringLiteral("frmMyInputBox"));
-    setWindowTitle(QStringLiteral("MyInputBox"));
     buildUi();
 }
 
@@ -58,13 +58,11 @@ void InputBox::buildUi()
     m_txtInput->setStyle(maskStyle);
     m_lblHelpMsg->setBuddy(m_txtInput);
 
-    m_menu = new MenuChoices(this, nullptr, CancelInput);
     auto* buttons = new QHBoxLayout;
-    m_menu->addChoice(InformationOk, QStringLiteral("Information OK"), QString(), this);
-    m_menu->addChoice(CancelInput, QStringLiteral("Cancel Input"), QString(), this);
-    buttons->addWidget(m_menu->panel(InformationOk));
-    buttons->addWidget(m_menu->panel(CancelInput));
-    connect(m_menu, &MenuChoices::chosen, this, &InputBox::onChoice);
+    menu()->addChoice(InformationOk, QStringLiteral("Information OK"), QString(), this);
+    menu()->addChoice(CancelInput, QStringLiteral("Cancel Input"), QString(), this);
+    buttons->addWidget(menu()->panel(InformationOk));
+    buttons->addWidget(menu()->panel(CancelInput));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_lblHelpMsg);
@@ -72,8 +70,8 @@ void InputBox::buildUi()
     layout->addLayout(buttons);
     setMinimumWidth(420);
 
-    setTabOrder(m_txtInput, m_menu->button(InformationOk));
-    setTabOrder(m_menu->button(InformationOk), m_menu->button(CancelInput));
+    setTabOrder(m_txtInput, menu()->button(InformationOk));
+    setTabOrder(menu()->button(InformationOk), menu()->button(CancelInput));
 }
 
 void InputBox::setPasswordInput(bool on)
@@ -94,15 +92,8 @@ void InputBox::setHelpMessage(const QString& text)
     m_lblHelpMsg->setText(text);
 }
 
-void InputBox::showEvent(QShowEvent* event)
+void InputBox::firstShow()
 {
-    QDialog::showEvent(event);
-    m_menu->reset();
-    if (m_loaded)
-        return;
-    m_loaded = true;
-    if (!(windowState() & Qt::WindowMaximized))
-        CenterWindow(this);
     m_txtInput->setFocus(Qt::OtherFocusReason);
 }
 
@@ -112,14 +103,14 @@ bool InputBox::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Enter never confirms by itself: it hands over to "Information OK".
-            m_menu->button(InformationOk)->setFocus(Qt::TabFocusReason);
+            menu()->button(InformationOk)->setFocus(Qt::TabFocusReason);
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void InputBox::onChoice(int index)
+void InputBox::chosen(int index)
 {
     if (index == InformationOk)
         confirm();

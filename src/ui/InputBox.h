@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "ui/MenuDialog.h"
+
 #include <QString>
 
 class QLabel;
@@ -8,13 +9,11 @@ class QLineEdit;
 
 namespace kvd {
 
-class MenuChoices;
-
 // The program's one prompt for a single line of text: a help text, the input field and two menu buttons.
 // The caller sets InputLength, HelpMessage, the caption and PasswordInput, runs exec(), then reads Cancelled
 // and, when not cancelled, InputValue. Enter in the field only moves on to "Information OK"; an empty entry
 // is refused there with a message and the prompt stays open.
-class InputBox : public QDialog
+class InputBox : public MenuDialog
 {
     Q_OBJECT
     Q_PROPERTY(bool PasswordInput READ passwordInput WRITE setPasswordInput)
@@ -49,23 +48,21 @@ public:
     void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();
-    void onChoice(int index);
+    void chosen(int index) override;
+    void firstShow() override;
     void confirm();
 
     QLabel* m_lblHelpMsg = nullptr;
     QLineEdit* m_txtInput = nullptr;
-    MenuChoices* m_menu = nullptr;
     bool m_passwordInput = false;
     QString m_inputValue;
     int m_inputLength = 0;
     QString m_helpMessage;
     bool m_cancelled = false;
-    bool m_loaded = false;
 };
 
 } // namespace kvd

@@ -5,12 +5,14 @@
 
 namespace kvd {
 
-MenuDialog::MenuDialog(const QString& objectName, const QString& caption, int lastChoice, QWidget* parent)
+MenuDialog::MenuDialog(const QString& objectName, const QString& caption, int lastChoice, QWidget* parent,
+                       HelpLineUse helpLineUse)
     : QDialog(parent)
 {
     setObjectName(objectName);
     setWindowTitle(caption);
-    m_msgPanel = createMsgPanel(this);
+    if (helpLineUse == HelpLineUse::WithHelpLine)
+        m_msgPanel = createMsgPanel(this);
     m_menu = new MenuChoices(this, m_msgPanel, lastChoice);
     connect(m_menu, &MenuChoices::chosen, this, [this](int index) { chosen(index); });
 }
