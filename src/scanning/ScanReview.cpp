@@ -49,14 +49,11 @@ private:
 
     // Goes on after a missing current row; any other failure is shown and ends the review.
     bool check(const DbError& error);
-    QVariant value(const QString& column);
-    double number(const QString& column);
+    StagedRow currentRow();
     void settleStoringNotes();
     bool anyKeptRow();
     void setOnRow(const QList<std::pair<QString, QVariant>>& values);
-    void setOnRow(const QString& column, const QVariant& value) { setOnRow({{column, value}}); }
-    QList<std::pair<QString, QVariant>> currentRow();
-    Outcome ReviewOneClient();
+    Outcome ReviewOneClient(const StagedRow& row);
     bool takeAnswers(QWidget* parent, EnteredClient& client, const ClientRecord& scanned, bool reportAsked);
     bool noteStoring(int recordNumber, const ClientRecord& values);
     void actOnAbandoned(const QString& name, bool& cancelRest);
@@ -87,32 +84,19 @@ bool DataReview::check(const DbError& error)
     return false;
 }
 
-QVariant DataReview::value(const QString& column)
-{
-    DbError error;
-    const QVariant stored = m_rows.value(column, &error);
-    check(error);
-    return stored;
-}
-
-double DataReview::number(const QString& column)
-{
-    return numericValue(value(column).toString());
-}
-
 // The rows whose client a review was writing into the client file when the program stopped, before it could
 // mark them finished: a client the client file holds as noted is stored, and its row is finished now; a
 // note the client file does not bear out is dropped, and its row is reviewed as any other.
 void DataReview::settleStoringNotes()
 {
     for (m_rows.moveFirst(); !m_rows.atEnd() && !m_failed; m_rows.moveNext()) {
-        const QVariant record = value(StoringRecordColumn);
-        if (record.isNull() || number(u"DeleteFlag"_s) == 1)
+        const StagedRow row = currentRow();
+        if (m_failed || row.storingRecord.isNull() || row.finished)
             continue;
-        if (storedAsNoted(m_setup.store, record, value(StoringClientColumn)))
-            setOnRow(u"DeleteFlag"_s, 1);
+        if (storedAsNoted(m_setup.store, row.storingRecord, row.storingClient))
+            setOnRow(StagedRow::markFinished());
         else
-            setOnRow({{StoringRecordColumn, QVariant()}, {StoringClientColumn, QVariant()}});
+            setOnRow(StagedRow::dropStoringNote());
     }
     check(m_rows.fault());
 }
@@ -120,7 +104,8 @@ void DataReview::settleStoringNotes()
 bool DataReview::anyKeptRow()
 {
     for (m_rows.moveFirst(); !m_rows.atEnd() && !m_failed; m_rows.moveNext()) {
-        if (number(u"DeleteFlag"_s) != 1 && number(u"timeseditted"_s) == 1)
+        const StagedRow row = currentRow();
+        if (!m_failed && !row.finished && row.kept)
             return true;
     }
     check(m_rows.fault());
@@ -136,15 +121,21 @@ void DataReview::setOnRow(const QList<std::pair<QString, QVariant>>& values)
     check(m_rows.update());
 }
 
-QList<std::pair<QString, QVariant>> DataReview::currentRow()
+// The row under the cursor. A table that lacks a column the review reads fails as reading that column does.
+StagedRow DataReview::currentRow()
 {
-    QList<std::pair<QString, QVariant>> row;
+    QList<std::pair<QString, QVariant>> columns;
     for (const QString& column : m_rows.columns()) {
         DbError error;
-        row.append({column, m_rows.value(column, &error)});
+        columns.append({column, m_rows.value(column, &error)});
         check(error);
     }
-    return row;
+    if (const QString missing = StagedRow::missingColumn(columns); !missing.isEmpty()) {
+        DbError error;
+        m_rows.value(missing, &error);
+        check(error);
+    }
+    return StagedRow::fromColumns(columns);
 }
 
 void DataReview::run()
@@ -169,14 +160,17 @@ void DataReview::run()
         // A finished row is met here only when the review that finished it was cut off before removing it
         // (the program stopped), or its client was found stored as noted: its client is in the client file
         // already and must not be stored twice.
-        if (number(u"DeleteFlag"_s) == 1 || (!all && number(u"timeseditted"_s) == 1))
+        const StagedRow row = currentRow();
+        if (m_failed)
+            break;
+        if (row.finished || (!all && row.kept))
             continue;
-        const QString name = m_rows.value(u"Name"_s).toString();
-        const Outcome outcome = ReviewOneClient();
+        const QString name = row.name;
+        const Outcome outcome = ReviewOneClient(row);
         if (m_failed || outcome == ClientFileFull)
             break;
         if (outcome == Completed) {
-            setOnRow(u"DeleteFlag"_s, 1);
+            setOnRow(StagedRow::markFinished());
             continue;
         }
         bool cancelRest = false;
@@ -198,10 +192,7 @@ void DataReview::actOnAbandoned(const QString& name, bool& cancelRest)
                  {u"Data review for client "_s + name + u" was cancelled."_s,
                   u"Do you wish to DELETE this scanned client data?"_s,
                   u"(You will have to re-scan this client's answer sheet"_s, u"if you delete.)"_s});
-    if (remove)
-        setOnRow(u"DeleteFlag"_s, 1);
-    else
-        setOnRow(u"timeseditted"_s, u"1"_s);
+    setOnRow(remove ? StagedRow::markFinished() : StagedRow::markKept());
     if (m_failed)
         return;
     cancelRest = askYesNo(m_parent, u"Cancel Data Review?"_s,
@@ -209,7 +200,7 @@ void DataReview::actOnAbandoned(const QString& name, bool& cancelRest)
                            u"Data for the remaining un-reviewed clients will not be deleted."_s, QString()});
 }
 
-DataReview::Outcome DataReview::ReviewOneClient()
+DataReview::Outcome DataReview::ReviewOneClient(const StagedRow& row)
 {
     ClientStore& store = m_setup.store;
     if (store.IsClientFileFull()) {
@@ -223,11 +214,9 @@ DataReview::Outcome DataReview::ReviewOneClient()
                          MessageBox::Information);
         return ClientFileFull;
     }
-    const ClientRecord scanned = scannedClientRecord(currentRow());
-    const int clientNumber = int(number(u"ClientNumber"_s));
-    const bool reportAsked = number(PrintReportColumn) == 1;
-    if (m_failed)
-        return Abandoned;
+    const ClientRecord& scanned = row.client;
+    const int clientNumber = row.clientNumber;
+    const bool reportAsked = row.reportAsked;
     const std::unique_ptr<ScannedSheetWindow> sheet = showSheet(scanned.trimmed(Field::Name), clientNumber);
 
     ClientEntryWorkflow workflow(store, EntryMode::ScanReview, m_setup.today);
@@ -266,7 +255,7 @@ bool DataReview::takeAnswers(QWidget* parent, EnteredClient& client, const Clien
 // the row finds the client stored (see settleStoringNotes). A note that cannot be written ends the review.
 bool DataReview::noteStoring(int recordNumber, const ClientRecord& values)
 {
-    setOnRow({{StoringRecordColumn, recordNumber}, {StoringClientColumn, values.bytes()}});
+    setOnRow(StagedRow::noteStoring(recordNumber, values));
     return !m_failed;
 }
 
@@ -309,7 +298,8 @@ void DataReview::PrintFlaggedReports()
 void DataReview::removeFinishedRows()
 {
     for (m_rows.moveFirst(); !m_rows.atEnd() && !m_failed; m_rows.moveNext()) {
-        if (number(u"DeleteFlag"_s) == 1)
+        const StagedRow row = currentRow();
+        if (!m_failed && row.finished)
             check(m_rows.deleteCurrent());
     }
     check(m_rows.fault());

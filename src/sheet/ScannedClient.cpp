@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace kvd {
 
 using namespace Qt::StringLiterals;
@@ -77,6 +79,82 @@ bool storedAsNoted(const ClientStore& store, const QVariant& record, const QVari
     if (record.isNull() || !isNumber || number < 1 || number > store.count())
         return false;
     return store.client(number).bytes() == client.toByteArray();
+}
+
+const QStringList& StagedRow::columns()
+{
+    static const QStringList names{u"DeleteFlag"_s,
+                                   u"timeseditted"_s,
+                                   u"ClientNumber"_s,
+                                   u"Name"_s,
+                                   QString(PrintReportColumn),
+                                   QString(StoringRecordColumn),
+                                   QString(StoringClientColumn)};
+    return names;
+}
+
+namespace {
+
+QVariant columnValue(const QList<std::pair<QString, QVariant>>& row, const QString& column)
+{
+    for (const auto& [name, value] : row) {
+        if (name.compare(column, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+double columnNumber(const QList<std::pair<QString, QVariant>>& row, const QString& column)
+{
+    return numericValue(columnValue(row, column).toString());
+}
+
+} // namespace
+
+QString StagedRow::missingColumn(const QList<std::pair<QString, QVariant>>& row)
+{
+    for (const QString& column : columns()) {
+        const bool present = std::any_of(row.begin(), row.end(), [&column](const auto& cell) {
+            return cell.first.compare(column, Qt::CaseInsensitive) == 0;
+        });
+        if (!present)
+            return column;
+    }
+    return {};
+}
+
+StagedRow StagedRow::fromColumns(const QList<std::pair<QString, QVariant>>& row)
+{
+    StagedRow staged;
+    staged.finished = columnNumber(row, u"DeleteFlag"_s) == 1;
+    staged.kept = columnNumber(row, u"timeseditted"_s) == 1;
+    staged.clientNumber = int(columnNumber(row, u"ClientNumber"_s));
+    staged.name = columnValue(row, u"Name"_s).toString();
+    staged.reportAsked = columnNumber(row, PrintReportColumn) == 1;
+    staged.storingRecord = columnValue(row, StoringRecordColumn);
+    staged.storingClient = columnValue(row, StoringClientColumn);
+    staged.client = scannedClientRecord(row);
+    return staged;
+}
+
+QList<std::pair<QString, QVariant>> StagedRow::markFinished()
+{
+    return {{u"DeleteFlag"_s, 1}};
+}
+
+QList<std::pair<QString, QVariant>> StagedRow::markKept()
+{
+    return {{u"timeseditted"_s, u"1"_s}};
+}
+
+QList<std::pair<QString, QVariant>> StagedRow::noteStoring(int recordNumber, const ClientRecord& values)
+{
+    return {{StoringRecordColumn, recordNumber}, {StoringClientColumn, values.bytes()}};
+}
+
+QList<std::pair<QString, QVariant>> StagedRow::dropStoringNote()
+{
+    return {{StoringRecordColumn, QVariant()}, {StoringClientColumn, QVariant()}};
 }
 
 } // namespace kvd

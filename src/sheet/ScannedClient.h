@@ -10,6 +10,7 @@
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <utility>
@@ -48,5 +49,33 @@ DbError addReviewColumns(Database& scannedDb);
 // True when the client of a storing note is in the client file as the store holds it: record `record` (one
 // that exists) has exactly the noted bytes. False for a row without a note.
 bool storedAsNoted(const ClientStore& store, const QVariant& record, const QVariant& client);
+
+// A ClientTable row as the review reads and changes it. The row's review state lives in two columns of the
+// client's: DeleteFlag 1 marks a row finished (its client stored, or the row deleted), timeseditted 1 a row
+// whose review was cancelled and kept for a later one.
+struct StagedRow
+{
+    bool finished = false;
+    bool kept = false;
+    int clientNumber = 0;     // ClientNumber: the sheet's number in its batch
+    QString name;             // Name as stored
+    bool reportAsked = false; // PrintReport 1
+    QVariant storingRecord;   // StoringRecord: null without a storing note
+    QVariant storingClient;   // StoringClient
+    ClientRecord client;      // scannedClientRecord() of the row
+
+    // The columns a review reads, which a row must have.
+    static const QStringList& columns();
+    // The first of columns() that row lacks (compared regardless of case); empty when it has them all.
+    static QString missingColumn(const QList<std::pair<QString, QVariant>>& row);
+    // The row read from its columns; a number column reads as numericValue() of its text.
+    static StagedRow fromColumns(const QList<std::pair<QString, QVariant>>& row);
+
+    // The column values each change of a row writes.
+    static QList<std::pair<QString, QVariant>> markFinished();
+    static QList<std::pair<QString, QVariant>> markKept();
+    static QList<std::pair<QString, QVariant>> noteStoring(int recordNumber, const ClientRecord& values);
+    static QList<std::pair<QString, QVariant>> dropStoringNote();
+};
 
 } // namespace kvd

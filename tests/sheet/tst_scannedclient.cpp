@@ -94,6 +94,51 @@ private Q_SLOTS:
         QFETCH(Field, field);
         QTEST(scannedClientRecord(row).trimmed(field), "value");
     }
+
+    // A staged row as the review reads it: its state from DeleteFlag and timeseditted (as numbers, whatever
+    // their text or letter case of the column), and the columns it cannot do without.
+    void stagedRow_data()
+    {
+        QTest::addColumn<Row>("row");
+        QTest::addColumn<bool>("finished");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<bool>("reportAsked");
+        QTest::addColumn<QString>("missing");
+        const Row full{{u"DeleteFlag"_s, 0},
+                       {u"ClientNumber"_s, 7},
+                       {u"Name"_s, u"Ann Lee  "_s},
+                       {u"timeseditted"_s, u"0"_s},
+                       {u"PrintReport"_s, 1},
+                       {u"StoringRecord"_s, QVariant()},
+                       {u"StoringClient"_s, QVariant()}};
+        QTest::newRow("new") << full << false << false << true << QString();
+        Row finished = full;
+        finished[0].second = u"1.0"_s;
+        QTest::newRow("finished, as text") << finished << true << false << true << QString();
+        Row kept = full;
+        kept[3] = {u"TIMESEDITTED"_s, u"1"_s};
+        QTest::newRow("kept, column in another case") << kept << false << true << true << QString();
+        Row older = full;
+        older[4].second = QVariant(); // an older program's table: null asks for no report
+        QTest::newRow("no report noted") << older << false << false << false << QString();
+        Row damaged = full;
+        damaged.removeAt(1);
+        QTest::newRow("no ClientNumber column") << damaged << false << false << true << u"ClientNumber"_s;
+    }
+    void stagedRow()
+    {
+        QFETCH(Row, row);
+        QFETCH(QString, missing);
+        const StagedRow staged = StagedRow::fromColumns(row);
+        QTEST(staged.finished, "finished");
+        QTEST(staged.kept, "kept");
+        QTEST(staged.reportAsked, "reportAsked");
+        QCOMPARE(StagedRow::missingColumn(row), missing);
+        QCOMPARE(staged.name, u"Ann Lee  "_s);
+        QCOMPARE(staged.client.trimmed(Field::Name), u"Ann Lee"_s);
+        QCOMPARE(staged.clientNumber, missing.isEmpty() ? 7 : 0);
+        QVERIFY(staged.storingRecord.isNull());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScannedClient)
