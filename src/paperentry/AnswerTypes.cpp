@@ -3,6 +3,7 @@
 #include "records/AnswerSections.h"
 #include "records/Database.h"
 #include "records/PrintableValue.h"
+#include "records/QuestionTable.h"
 
 #include <QDir>
 
@@ -90,54 +91,50 @@ QList<GridPlan> planResponseGrids(const Database& questions, QString* error)
     QString& problem = error ? *error : local;
     problem.clear();
 
-    Recordset table;
-    if (const DbError opened = questions.openRecordset(QuestionTable, table); !opened.ok()) {
-        problem = dbProblem(questions, opened);
+    const QuestionTableRows read = readQuestionRows(questions, QuestionTable, QuestionColumns::Numbering);
+    if (read.failure == QuestionTableRows::Failure::CannotOpen) {
+        problem = dbProblem(questions, read.error);
         return {};
     }
-    const int rows = table.rowCount();
-    if (rows != ItemCount) {
-        problem = tableProblem(
+    const auto countProblem = [&questions](qsizetype count) {
+        return tableProblem(
             questions,
-            QStringLiteral("It holds %1 questions instead of the %2 of the test.").arg(rows).arg(ItemCount));
+            QStringLiteral("It holds %1 questions instead of the %2 of the test.").arg(count).arg(ItemCount));
+    };
+    if (read.rowCount != ItemCount) {
+        problem = countProblem(read.rowCount);
+        return {};
+    }
+    if (read.failure == QuestionTableRows::Failure::MissingColumn) {
+        problem = dbProblem(questions, read.error);
         return {};
     }
 
     QList<GridPlan> grids;
     int question = 0;
-    for (table.moveFirst(); !table.atEnd(); table.moveNext()) {
+    for (const QuestionRow& row : read.rows) {
         ++question;
-        DbError failed;
-        const QVariant id = table.value(QStringLiteral("ID"), &failed);
-        const QVariant answer2 = failed.ok() ? table.value(QStringLiteral("ANSWER2"), &failed) : QVariant();
-        if (!failed.ok()) {
-            problem = dbProblem(questions, failed);
-            return {};
-        }
         bool isNumber = false;
-        const int number = id.toString().trimmed().toInt(&isNumber);
+        const int number = row.id.trimmed().toInt(&isNumber);
         if (question > ItemCount || !isNumber || number != question) {
             problem = tableProblem(questions, QStringLiteral("Row %1 holds the question number \"%2\"; the "
                                                              "questions must be numbered 1 to %3 in order.")
                                                   .arg(question)
-                                                  .arg(printableValue(id.toString(), 20))
+                                                  .arg(printableValue(row.id, 20))
                                                   .arg(ItemCount));
             return {};
         }
-        const AnswerType type = answerTypeOf(answer2.toString());
+        const AnswerType type = answerTypeOf(row.answers[1]);
         if (grids.isEmpty() || grids.last().type != type)
             grids.append(GridPlan{type, {}});
         grids.last().questions.append(number);
     }
-    if (!table.fault().ok()) {
-        problem = dbProblem(questions, table.fault());
+    if (read.failure == QuestionTableRows::Failure::ReadFailed) {
+        problem = dbProblem(questions, read.error);
         return {};
     }
     if (question != ItemCount) {
-        problem =
-            tableProblem(questions, QStringLiteral("It holds %1 questions instead of the %2 of the test.")
-                                        .arg(question)
-                                        .arg(ItemCount));
+        problem = countProblem(question);
         return {};
     }
     return grids;

@@ -3,7 +3,7 @@
 #include "records/AnswerSections.h"
 #include "records/Database.h"
 #include "records/PrintableValue.h"
-#include "records/Schema.h"
+#include "records/QuestionTable.h"
 
 namespace kvd {
 
@@ -42,46 +42,33 @@ bool QuestionItem::offers(int answer) const
 std::optional<QList<QuestionItem>> readQuestionTable(const Database& questions, const QString& language,
                                                      QString* error)
 {
-    Recordset rows;
-    const DbError opened = questions.openRecordset(language, rows);
-    if (!opened.ok()) {
-        *error = QStringLiteral("cannot be opened (Error %1: %2)").arg(opened.code()).arg(opened.detail);
+    const QuestionTableRows read = readQuestionRows(questions, language, QuestionColumns::All);
+    if (read.failure == QuestionTableRows::Failure::CannotOpen) {
+        *error =
+            QStringLiteral("cannot be opened (Error %1: %2)").arg(read.error.code()).arg(read.error.detail);
         return std::nullopt;
     }
-    for (const QString& column : questionTableColumns()) {
-        if (!rows.columns().contains(column, Qt::CaseInsensitive)) {
-            *error = QStringLiteral("has no column %1").arg(column);
-            return std::nullopt;
-        }
+    if (read.failure == QuestionTableRows::Failure::MissingColumn) {
+        *error = QStringLiteral("has no column %1").arg(read.missingColumn);
+        return std::nullopt;
     }
+    const QString moreRows = QStringLiteral("holds more rows than items 1 to %1").arg(ItemCount);
     QList<QuestionItem> items;
-    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
+    for (const QuestionRow& row : read.rows) {
         const int expected = int(items.size()) + 1;
         if (expected > ItemCount) {
-            *error = QStringLiteral("holds more rows than items 1 to %1").arg(ItemCount);
+            *error = moreRows;
             return std::nullopt;
         }
-        DbError failure; // the first column that could not be read
-        const auto read = [&rows, &failure](const QString& column) {
-            DbError result;
-            const QString value = rows.value(column, &result).toString();
-            if (failure.ok())
-                failure = result;
-            return value;
-        };
         QuestionItem item;
-        const QString id = read(QStringLiteral("ID")).trimmed();
+        const QString id = row.id.trimmed();
         bool numeric = false;
         item.id = id.toInt(&numeric);
-        item.statement = read(QStringLiteral("TestQuestion"));
-        item.statementClip = read(QStringLiteral("QuestionAudio")).trimmed();
-        for (int answer = 1; answer <= QuestionItem::AnswerSlots; ++answer) {
-            item.answers[answer - 1] = read(QStringLiteral("ANSWER%1").arg(answer));
-            item.answerClips[answer - 1] = read(QStringLiteral("ChoiceAudio%1").arg(answer)).trimmed();
-        }
-        if (!failure.ok()) {
-            *error = readFailure(failure);
-            return std::nullopt;
+        item.statement = row.statement;
+        item.statementClip = row.statementClip.trimmed();
+        for (int answer = 0; answer < QuestionItem::AnswerSlots; ++answer) {
+            item.answers[std::size_t(answer)] = row.answers[std::size_t(answer)];
+            item.answerClips[std::size_t(answer)] = row.answerClips[std::size_t(answer)].trimmed();
         }
         if (!numeric || item.id != expected) {
             *error = QStringLiteral("holds the ID \"%1\" in row %2, where item %2 belongs")
@@ -99,8 +86,8 @@ std::optional<QList<QuestionItem>> readQuestionTable(const Database& questions, 
         }
         items.append(item);
     }
-    if (!rows.fault().ok()) {
-        *error = readFailure(rows.fault());
+    if (read.failure == QuestionTableRows::Failure::ReadFailed) {
+        *error = read.failedRow > ItemCount ? moreRows : readFailure(read.error);
         return std::nullopt;
     }
     if (items.size() != ItemCount) {

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "records/Database.h"
+#include "records/QuestionTable.h"
 #include "records/Schema.h"
 
 #include <QDir>
@@ -114,6 +115,59 @@ private Q_SLOTS:
         Recordset rs;
         QCOMPARE(db.openRecordset(QStringLiteral("Missing"), rs).kind, DbError::Other);
         QVERIFY(!rs.isOpen());
+    }
+
+    // The one reader of question tables: rows in stored order with the columns asked for; a table without
+    // the audio columns still gives the response grids what they read, but not the on-screen test.
+    void questionRowsAsStored_data()
+    {
+        QTest::addColumn<bool>("withAudio");
+        QTest::addColumn<bool>("all");
+        QTest::newRow("every column") << true << true;
+        QTest::newRow("numbering only") << true << false;
+        QTest::newRow("no audio columns, numbering only") << false << false;
+        QTest::newRow("no audio columns, every column") << false << true;
+    }
+    void questionRowsAsStored()
+    {
+        QFETCH(bool, withAudio);
+        QFETCH(bool, all);
+        const QString path = file(QStringLiteral("KVD32B.MDB"));
+        QVERIFY(createQuestionDatabase(path, {}).ok());
+        execSql(path,
+                {withAudio ? QStringLiteral("CREATE TABLE English (ID INTEGER, TestQuestion TEXT, "
+                                            "QuestionAudio TEXT, ANSWER1 TEXT, ANSWER2 TEXT, ANSWER3 TEXT, "
+                                            "ANSWER4 TEXT, ANSWER5 TEXT, ChoiceAudio1 TEXT, ChoiceAudio2 "
+                                            "TEXT, ChoiceAudio3 TEXT, ChoiceAudio4 TEXT, ChoiceAudio5 TEXT)")
+                           : QStringLiteral("CREATE TABLE English (ID INTEGER, TestQuestion TEXT, ANSWER1 "
+                                            "TEXT, ANSWER2 TEXT)"),
+                 QStringLiteral("INSERT INTO English (ID, TestQuestion, ANSWER1, ANSWER2) VALUES (2, 'b', "
+                                "'True', 'False')"),
+                 QStringLiteral("INSERT INTO English (ID, TestQuestion, ANSWER2) VALUES (1, 'a', 'No')")});
+        Database db(QStringLiteral("question-rows"));
+        QVERIFY(db.open(path).ok());
+
+        const QuestionTableRows read = readQuestionRows(
+            db, QStringLiteral("English"), all ? QuestionColumns::All : QuestionColumns::Numbering);
+        QCOMPARE(read.rowCount, 2);
+        if (all && !withAudio) {
+            QCOMPARE(read.failure, QuestionTableRows::Failure::MissingColumn);
+            QCOMPARE(read.missingColumn, QStringLiteral("QuestionAudio"));
+            QVERIFY(!read.error.ok());
+            QVERIFY(read.rows.isEmpty());
+            return;
+        }
+        QCOMPARE(read.failure, QuestionTableRows::Failure::None);
+        QCOMPARE(read.rows.size(), 2);
+        QCOMPARE(read.rows[0].id, QStringLiteral("2"));
+        QCOMPARE(read.rows[0].answers[1], QStringLiteral("False"));
+        QCOMPARE(read.rows[1].id, QStringLiteral("1"));
+        QCOMPARE(read.rows[1].answers[1], QStringLiteral("No"));
+        QCOMPARE(read.rows[0].statement, all ? QStringLiteral("b") : QString()); // read only when asked for
+        QCOMPARE(read.rows[0].answers[0], all ? QStringLiteral("True") : QString());
+
+        QCOMPARE(readQuestionRows(db, QStringLiteral("Klingon"), QuestionColumns::All).failure,
+                 QuestionTableRows::Failure::CannotOpen);
     }
 
     // Rows come in the order they were stored, not sorted by any column; moves work like a table cursor.
