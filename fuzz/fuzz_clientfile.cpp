@@ -20,10 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kvd::ClientStore store;
         if (!store.LoadClients(folder, access).ok())
             continue;
-        for (int record = 1; record <= store.RecordCount; ++record) {
+        for (int record = 1; record <= store.count(); ++record) {
             (void)kvd::clientListText(store, record);
             (void)kvd::clientLabel(store, record);
-            const kvd::ClientRecord& client = store.slot(record);
+            const kvd::ClientRecord& client = store.client(record);
             (void)client.timesEdited();
             (void)client.deleteFlag();
             kvd::ScoringData scoring;
