@@ -42,15 +42,40 @@ void Narration::PlayClip(const QString& name)
     StopClip();
     if (name.trimmed().isEmpty())
         return;
-    const QString path = QDir::fromNativeSeparators(m_folder + name.trimmed());
-    if (!QFileInfo::exists(path))
+    const QString path = clipPath(name.trimmed());
+    if (path.isEmpty())
         return;
     const NarrationError error = m_player.play(path);
     if (error.ok() || error.silent())
         return;
+    // Once per clip: the same clip comes again whenever its item or answer gets the focus again, and the
+    // client must not meet the box each time.
+    if (m_failedClips.contains(path))
+        return;
+    m_failedClips.insert(path);
     MessageBox::show(m_messageParent, QStringLiteral("Sound Error"),
                      QStringLiteral("Error %1:%2").arg(error.code).arg(error.description),
                      MessageBox::Critical);
+}
+
+// The file of a clip; empty when there is none. A deployment copied from Windows may spell a file name in
+// another letter case than the question table does ("Q012.WAV" for "q012.wav"): such a file is taken too.
+QString Narration::clipPath(const QString& name)
+{
+    const QString path = QDir::fromNativeSeparators(m_folder + name);
+    if (QFileInfo::exists(path))
+        return path;
+    const QFileInfo wanted(path);
+    const QString folder = wanted.absolutePath();
+    auto listed = m_namesByFolder.find(folder);
+    if (listed == m_namesByFolder.end()) {
+        QHash<QString, QString> names;
+        for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            names.insert(entry.toLower(), entry);
+        listed = m_namesByFolder.insert(folder, names);
+    }
+    const QString actual = listed->value(wanted.fileName().toLower());
+    return actual.isEmpty() ? QString() : QDir(folder).filePath(actual);
 }
 
 void Narration::close()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
 class QWidget;
@@ -15,7 +17,8 @@ QString NarrationFolder(const QString& programFolder, const QString& sndPath, co
 
 // The narration of one presentation on its player. Best effort: a clip whose file is missing is skipped in
 // silence, a device that cannot be prepared turns sound off for the whole presentation, and only failures
-// other than missing files and device trouble are shown, as a "Sound Error" box, once per failed clip.
+// other than missing files and device trouble are shown, as a "Sound Error" box, once per failed clip in a
+// presentation. A clip's file is found whatever the letter case of its name.
 class Narration
 {
 public:
@@ -26,8 +29,8 @@ public:
     void PrepareNarration();
     bool SoundOn() const { return m_soundOn; }
 
-    // Cuts off the clip playing and starts folder + name (name trimmed), unless sound is off, the name is
-    // empty or no file is there.
+    // Cuts off the clip playing and starts folder + name (name trimmed, any letter case), unless sound is
+    // off, the name is empty or no file is there.
     void PlayClip(const QString& name);
     void StopClip();
     // Releases the device at the end of the presentation.
@@ -36,11 +39,15 @@ public:
     QString folder() const { return m_folder; }
 
 private:
+    QString clipPath(const QString& name);
+
     NarrationPlayer& m_player;
     QString m_folder;
     QWidget* m_messageParent;
     bool m_soundOn = false;
     bool m_open = false;
+    QSet<QString> m_failedClips;                             // clips whose failure has been shown
+    QHash<QString, QHash<QString, QString>> m_namesByFolder; // folder -> file names by lower-case name
 };
 
 } // namespace kvd

@@ -480,6 +480,25 @@ private Q_SLOTS:
         QCOMPARE(shown[0].icon, MessageBox::Critical);
         QCOMPARE(m_window->currentItem(), 1); // the test goes on
         QVERIFY(m_window->SoundOn());
+
+        // Back on the question its clip is tried again, but its box is not shown again.
+        key(Qt::Key_Down); // past the last answer: the question
+        QCOMPARE(m_fixture->narration().played().count(QStringLiteral("Q1.wav")), 2);
+        QVERIFY(MessageBox::takeShown().isEmpty());
+    }
+
+    // A deployment copied from Windows may spell the clip files in another case than the question table.
+    void clipNamesInAnyCase()
+    {
+        const QDir clips(m_fixture->clipFolder(QStringLiteral("English")));
+        QVERIFY(QFile::rename(clips.filePath(QStringLiteral("Q1A1.wav")),
+                              clips.filePath(QStringLiteral("q1a1.WAV"))));
+        start();
+        toFirstItem();
+        m_fixture->narration().clear();
+        key(Qt::Key_Down);
+        QCOMPARE(m_fixture->narration().played(), QStringList{QStringLiteral("q1a1.WAV")});
+        QVERIFY(MessageBox::takeShown().isEmpty());
     }
 
     // Answers 3 to 5 are offered only where given, and each keeps its position.
