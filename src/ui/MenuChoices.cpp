@@ -185,7 +185,8 @@ bool MenuChoices::handleKey(int index, QEvent* event)
         return false; // the button clicks on Space; Tab moves the focus
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (press)
+        // A held Enter repeats: it must not choose on in a window its user has not seen yet.
+        if (press && !key->isAutoRepeat())
             Q_EMIT chosen(index);
         return true;
     case Qt::Key_Up:

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQueue>
@@ -142,6 +143,30 @@ int choiceInTestMode(const QString& title, const QString& text, MessageBox::Icon
     return shown.chosen;
 }
 
+// A held Enter repeats: it must not answer a box its reader has not seen yet. The box and its buttons let
+// repeated Enter presses pass by; a new press answers as always.
+class HeldEnterFilter : public QObject
+{
+public:
+    explicit HeldEnterFilter(QMessageBox& box) : QObject(&box)
+    {
+        box.installEventFilter(this);
+        for (QAbstractButton* button : box.buttons())
+            button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void beepFor(MessageBox::Icon icon)
 {
     if (icon == MessageBox::Critical || icon == MessageBox::Exclamation)
@@ -164,6 +189,7 @@ MessageBox::Button runDialog(QWidget* parent, const QString& title, const QStrin
     const MessageBox::Button escape = MessageBox::escapeButton(buttons);
     if (escape != MessageBox::NoButton)
         box.setEscapeButton(box.button(toStandard(escape)));
+    new HeldEnterFilter(box);
     beepFor(icon);
     box.exec();
     const MessageBox::Button answer = fromStandard(box.standardButton(box.clickedButton()));
@@ -182,6 +208,7 @@ int runChoiceDialog(QWidget* parent, const QString& title, const QString& text, 
         buttons.append(box.addButton(caption, QMessageBox::ActionRole));
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.at(defaultChoice)));
     box.setEscapeButton(buttons.at(escapeChoice));
+    new HeldEnterFilter(box);
     beepFor(icon);
     box.exec();
     const int chosen = int(buttons.indexOf(box.clickedButton()));

@@ -200,6 +200,28 @@ private Q_SLOTS:
         QVERIFY(w.window.isVisible());
     }
 
+    // A held Enter repeats; the repeats choose nothing, so it never passes a window its user has not seen.
+    void heldEnterChoosesNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+    }
+    void heldEnterChoosesNothing()
+    {
+        QFETCH(int, key);
+        MenuWindow<QDialog> w;
+        QVERIFY(w.showActive());
+        w.choices->button(1)->setFocus();
+        QSignalSpy chosen(w.choices, &MenuChoices::chosen);
+        QKeyEvent repeated(QEvent::KeyPress, key, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(w.choices->button(1), &repeated);
+        QCOMPARE(chosen.size(), 0);
+        QVERIFY(w.window.isVisible());
+        QTest::keyClick(w.choices->button(1), Qt::Key(key));
+        QCOMPARE(chosen.size(), 1);
+    }
+
     void clickRunsTheChoice()
     {
         Window w;

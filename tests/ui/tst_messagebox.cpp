@@ -210,6 +210,29 @@ private Q_SLOTS:
                                          << int(Qt::Key_Escape) << MessageBox::Ok;
     }
 
+    // A held Enter repeats: the repeats answer no real box, a new press does.
+    void realDialogIgnoresAHeldEnter()
+    {
+        MessageBox::setTestMode(false);
+        bool stillOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            QWidget* focused = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            for (QWidget* target : {focused, static_cast<QWidget*>(box)}) {
+                QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(target, &repeated);
+            }
+            stillOpen = box->isVisible();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QCOMPARE(MessageBox::show(nullptr, QString(), QStringLiteral("Part one is over."), MessageBox::NoIcon,
+                                  MessageBox::Ok | MessageBox::Cancel, MessageBox::Cancel),
+                 MessageBox::Cancel);
+        QVERIFY(stillOpen);
+    }
+
     void realDialogAnswersFromKeyboard()
     {
         QFETCH(MessageBox::Buttons, buttons);
