@@ -139,9 +139,15 @@ void MainWindow::buildContents()
     setTabOrder(m_menu->button(LastChoice), m_nameDisplay);
 }
 
-void MainWindow::openMainMenu()
+// The clients of a disk just loaded: the first of them is current.
+void MainWindow::makeFirstClientCurrent()
 {
     m_currentClient = m_state.store.count() > 0 ? 1 : 0;
+}
+
+void MainWindow::openMainMenu()
+{
+    makeFirstClientCurrent();
     if (!isMaximized())
         CenterWindow(this);
     m_menuActive = true;
@@ -354,8 +360,7 @@ void MainWindow::selectDrive()
         close();
         return;
     }
-    // The clients of the disk now in use: the first of them is current.
-    m_currentClient = m_state.store.count() > 0 ? 1 : 0;
+    makeFirstClientCurrent();
     m_nameDisplay->clear();
     RefreshNameDisplay();
     for (int i = 0; i <= LastChoice; ++i)

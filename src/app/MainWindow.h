@@ -1,12 +1,10 @@
 #pragma once
 
-#include "app/AboutWindow.h"
 #include "app/Devices.h"
 #include "core/KvdSettings.h"
 
 #include <QMainWindow>
 #include <QTimer>
-#include <memory>
 
 class QAction;
 class QKeyEvent;
@@ -58,6 +56,7 @@ private:
     void buildMenuBar();
     void buildContents();
     void applySavedOptions();
+    void makeFirstClientCurrent();
     void updateEditButton();
     bool selectFirstByArrowKey(const QKeyEvent* key);
     void onClientSelected();

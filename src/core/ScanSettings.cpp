@@ -3,8 +3,8 @@
 #include "IniFile.h"
 #include "records/ClientStore.h"
 
+#include <algorithm>
 #include <cmath>
-
 #include <limits>
 
 namespace kvd {

@@ -14,7 +14,7 @@ VerificationRun::VerificationRun(const QString& stored)
 
 bool VerificationRun::takes(int question, QChar digit)
 {
-    return digit >= u'0' && digit <= (sectionOfItem(question) == 1 ? u'2' : u'4');
+    return digit >= u'0' && digit <= QChar(u'0' + SectionOptions[std::size_t(sectionOfItem(question))]);
 }
 
 bool VerificationRun::key(QChar digit)

@@ -214,7 +214,7 @@ DataReview::Outcome DataReview::ReviewOneClient(const StagedRow& row)
                          MessageBox::Information);
         return ClientFileFull;
     }
-    const ClientRecord& scanned = row.client;
+    const ClientRecord scanned = row.client();
     const int clientNumber = row.clientNumber;
     const bool reportAsked = row.reportAsked;
     const std::unique_ptr<ScannedSheetWindow> sheet = showSheet(scanned.trimmed(Field::Name), clientNumber);

@@ -95,13 +95,19 @@ const QStringList& StagedRow::columns()
 
 namespace {
 
+// The cell of column (compared regardless of case); null when the row has none.
+const QVariant* findColumn(const QList<std::pair<QString, QVariant>>& row, const QString& column)
+{
+    const auto cell = std::find_if(row.begin(), row.end(), [&column](const auto& each) {
+        return each.first.compare(column, Qt::CaseInsensitive) == 0;
+    });
+    return cell == row.end() ? nullptr : &cell->second;
+}
+
 QVariant columnValue(const QList<std::pair<QString, QVariant>>& row, const QString& column)
 {
-    for (const auto& [name, value] : row) {
-        if (name.compare(column, Qt::CaseInsensitive) == 0)
-            return value;
-    }
-    return {};
+    const QVariant* value = findColumn(row, column);
+    return value ? *value : QVariant();
 }
 
 double columnNumber(const QList<std::pair<QString, QVariant>>& row, const QString& column)
@@ -114,10 +120,7 @@ double columnNumber(const QList<std::pair<QString, QVariant>>& row, const QStrin
 QString StagedRow::missingColumn(const QList<std::pair<QString, QVariant>>& row)
 {
     for (const QString& column : columns()) {
-        const bool present = std::any_of(row.begin(), row.end(), [&column](const auto& cell) {
-            return cell.first.compare(column, Qt::CaseInsensitive) == 0;
-        });
-        if (!present)
+        if (!findColumn(row, column))
             return column;
     }
     return {};
@@ -133,7 +136,7 @@ StagedRow StagedRow::fromColumns(const QList<std::pair<QString, QVariant>>& row)
     staged.reportAsked = columnNumber(row, PrintReportColumn) == 1;
     staged.storingRecord = columnValue(row, StoringRecordColumn);
     staged.storingClient = columnValue(row, StoringClientColumn);
-    staged.client = scannedClientRecord(row);
+    staged.cells = row;
     return staged;
 }
 

@@ -57,12 +57,15 @@ struct StagedRow
 {
     bool finished = false;
     bool kept = false;
-    int clientNumber = 0;     // ClientNumber: the sheet's number in its batch
-    QString name;             // Name as stored
-    bool reportAsked = false; // PrintReport 1
-    QVariant storingRecord;   // StoringRecord: null without a storing note
-    QVariant storingClient;   // StoringClient
-    ClientRecord client;      // scannedClientRecord() of the row
+    int clientNumber = 0;                      // ClientNumber: the sheet's number in its batch
+    QString name;                              // Name as stored
+    bool reportAsked = false;                  // PrintReport 1
+    QVariant storingRecord;                    // StoringRecord: null without a storing note
+    QVariant storingClient;                    // StoringClient
+    QList<std::pair<QString, QVariant>> cells; // the row as read, column by column
+
+    // The client the row stands for (scannedClientRecord()).
+    ClientRecord client() const { return scannedClientRecord(cells); }
 
     // The columns a review reads, which a row must have.
     static const QStringList& columns();

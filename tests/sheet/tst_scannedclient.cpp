@@ -135,7 +135,7 @@ private Q_SLOTS:
         QTEST(staged.reportAsked, "reportAsked");
         QCOMPARE(StagedRow::missingColumn(row), missing);
         QCOMPARE(staged.name, u"Ann Lee  "_s);
-        QCOMPARE(staged.client.trimmed(Field::Name), u"Ann Lee"_s);
+        QCOMPARE(staged.client().trimmed(Field::Name), u"Ann Lee"_s);
         QCOMPARE(staged.clientNumber, missing.isEmpty() ? 7 : 0);
         QVERIFY(staged.storingRecord.isNull());
     }
