@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 
 #include <memory>
 
@@ -13,6 +14,8 @@ public:
     virtual ~Clock() = default;
     // Today's date in the local time zone.
     virtual QDate today() const = 0;
+    // The local date and time.
+    virtual QDateTime now() const = 0;
 };
 
 // The computer's clock.

@@ -76,9 +76,23 @@ void removeStaleCopies(const QString& target)
     }
 }
 
+// Flushes the folder holding path, so that a rename in it survives a power cut.
+bool syncFolderOf(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const int synced = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return synced == 0;
+}
+
 } // namespace
 
-GeneratedFile::GeneratedFile(QString target) : m_target(std::move(target)) {}
+GeneratedFile::GeneratedFile(QString target, int keeping) : m_target(std::move(target)), m_keeping(keeping) {}
 
 GeneratedFile::~GeneratedFile()
 {
@@ -101,8 +115,9 @@ bool GeneratedFile::open()
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QString name = prefix + randomSuffix();
         // O_EXCL refuses any name that exists, a link included; a link is never followed.
-        const int fd = ::open(QFile::encodeName(name).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   (m_keeping & Private) ? 0600 : 0666);
         if (fd >= 0) {
             m_fd = fd;
             m_temporary = name;
@@ -146,6 +161,12 @@ bool GeneratedFile::commit()
         m_fd = -1;
         return failed(err);
     }
+    if ((m_keeping & Durable) && ::fsync(m_fd) != 0) {
+        const int err = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        return failed(err);
+    }
     const int closed = ::close(m_fd);
     m_fd = -1;
     if (closed != 0) // a delayed write error can show up here
@@ -153,7 +174,7 @@ bool GeneratedFile::commit()
     if (std::rename(QFile::encodeName(m_temporary).constData(), QFile::encodeName(m_target).constData()) != 0)
         return failed(errno);
     m_committed = true;
-    return true;
+    return !(m_keeping & Durable) || syncFolderOf(m_target) || failed(errno);
 }
 
 QString makeBuildingFolder(const QString& target, QString* error)
@@ -170,9 +191,9 @@ QString makeBuildingFolder(const QString& target, QString* error)
     return QString();
 }
 
-bool writeGeneratedFile(const QString& target, const QByteArray& bytes, QString* error)
+bool writeGeneratedFile(const QString& target, const QByteArray& bytes, QString* error, int keeping)
 {
-    GeneratedFile file(target);
+    GeneratedFile file(target, keeping);
     if (file.open() && file.write(bytes) && file.commit())
         return true;
     *error = file.errorString();

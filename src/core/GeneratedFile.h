@@ -19,7 +19,12 @@ namespace kvd {
 class GeneratedFile
 {
 public:
-    explicit GeneratedFile(QString target);
+    // How the file is kept: Durable files reach the disk (the file, then the folder's entry for it) before
+    // commit() returns, so that a power cut afterwards leaves the new content; Private ones are made readable
+    // and writable by their owner alone.
+    enum Keeping { Plain = 0, Durable = 1, Private = 2 };
+
+    explicit GeneratedFile(QString target, int keeping = Plain);
     ~GeneratedFile();
     GeneratedFile(const GeneratedFile&) = delete;
     GeneratedFile& operator=(const GeneratedFile&) = delete;
@@ -39,6 +44,7 @@ private:
     QString m_target;
     QString m_temporary;
     QString m_error;
+    int m_keeping = Plain;
     int m_fd = -1;
     bool m_committed = false;
 };
@@ -53,8 +59,9 @@ QString makeBuildingFolder(const QString& target, QString* error);
 // folder.
 void removeStaleGeneratedFiles(const QString& folder);
 
-// Writes bytes as the whole new content of target through a GeneratedFile. On failure sets *error to the
-// reason and leaves target as it was.
-bool writeGeneratedFile(const QString& target, const QByteArray& bytes, QString* error);
+// Writes bytes as the whole new content of target through a GeneratedFile kept as keeping says. On failure
+// sets *error to the reason and leaves target as it was.
+bool writeGeneratedFile(const QString& target, const QByteArray& bytes, QString* error,
+                        int keeping = GeneratedFile::Plain);
 
 } // namespace kvd

@@ -25,6 +25,20 @@ bool TestSitting::back()
     return true;
 }
 
+bool TestSitting::resumeAt(int item, const QString& answers)
+{
+    const qsizetype index = m_items.indexOf(item);
+    if (index < 0)
+        return false;
+    m_index = int(index);
+    m_instructions = 0;
+    for (int i = 1; i <= ItemCount; ++i) {
+        const int digit = i <= answers.size() ? answers.at(i - 1).digitValue() : 0;
+        m_responses[std::size_t(i)] = digit >= 1 && digit <= 5 ? digit : 0;
+    }
+    return true;
+}
+
 void TestSitting::arrive(bool movingBack)
 {
     const int shown = item();

@@ -32,6 +32,9 @@ public:
     bool next();
     // Back to the item before (an answer already chosen stays until chosen again); false at the first.
     bool back();
+    // Goes on with a sitting that was broken off: shows item (false, nothing changed, when it is not one of
+    // the items) with the answers as answers() gave them. No section instructions are due.
+    bool resumeAt(int item, const QString& answers);
 
     enum class Note { None, PartEnd, TestEnd };
     // Chooses answer 1..5 for the item shown; says which note the client is shown before moving on.

@@ -113,6 +113,26 @@ private Q_SLOTS:
         QCOMPARE(sitting.response(162), 0);
         QCOMPARE(sitting.answers(), QStringLiteral("11") + QString(kvd::ItemCount - 2, u'0'));
     }
+
+    // A broken-off sitting goes on at its item with its answers, which come out as they went in; moving on
+    // from there works as before, and an item the test does not hold changes nothing.
+    void resumes()
+    {
+        const QString given = QString(88, u'3') + QStringLiteral("45") + QString(kvd::ItemCount - 90, u'0');
+        TestSitting sitting = at(5);
+        QVERIFY(sitting.resumeAt(89, given));
+        QCOMPARE(sitting.item(), 89);
+        QCOMPARE(sitting.instructionsBefore(), 0);
+        QCOMPARE(sitting.answers(), given);
+        QCOMPARE(sitting.response(90), 5);
+        QVERIFY(sitting.back());
+        QCOMPARE(sitting.item(), 88);
+
+        TestSitting partial({1, 2, 3});
+        QVERIFY(!partial.resumeAt(4, given));
+        QCOMPARE(partial.item(), 1);
+        QCOMPARE(partial.response(1), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTestSitting)

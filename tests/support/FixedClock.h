@@ -4,7 +4,7 @@
 
 namespace kvdtest {
 
-// A clock that stays at the date it is given until it is set again.
+// A clock that stays at the date it is given (at half past ten) until it is set again.
 class FixedClock final : public kvd::Clock
 {
 public:
@@ -12,6 +12,7 @@ public:
 
     void setToday(QDate today) { m_today = today; }
     QDate today() const override { return m_today; }
+    QDateTime now() const override { return QDateTime(m_today, QTime(10, 30)); }
 
 private:
     QDate m_today;
