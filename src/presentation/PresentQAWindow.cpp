@@ -1,5 +1,6 @@
 #include "presentation/PresentQAWindow.h"
 
+#include "core/Clock.h"
 #include "records/ClientStore.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoices.h"
@@ -106,16 +107,19 @@ QList<int> itemNumbers(const QList<QuestionItem>& items)
 } // namespace
 
 PresentQAWindow::PresentQAWindow(ClientStore& store, EnteredClient& client, TestMaterial material,
-                                 NarrationPlayer& player, const QString& narrationFolder, QWidget* parent)
+                                 NarrationPlayer& player, const QString& narrationFolder,
+                                 SittingKeeping keeping, QWidget* parent)
     : QDialog(parent), m_store(store), m_client(client), m_material(std::move(material)),
       m_sitting(itemNumbers(m_material.items)), m_narration(player, narrationFolder, this),
-      m_spanish(isSpanish(m_material.language))
+      m_spanish(isSpanish(m_material.language)), m_keeping(std::move(keeping))
 {
     setObjectName(QStringLiteral("frmPresentQA"));
     setWindowTitle(text(fixedTexts(m_spanish).caption));
     buildUi();
     CenterWindow(this);
-    // Loading: item 1 is made ready behind the instructions; nothing is answered yet.
+    // Loading: item 1 (or the item a broken-off sitting stopped at) is made ready behind the instructions.
+    if (m_keeping.resumeItem > 0 && !m_sitting.resumeAt(m_keeping.resumeItem, m_keeping.resumeAnswers))
+        m_keeping.resumeItem = 0;
     GetNextQuestion();
     showScreen(Screen::Instructions);
 }
@@ -226,10 +230,13 @@ void PresentQAWindow::showEvent(QShowEvent* event)
         return;
     m_activated = true;
     m_narration.PrepareNarration();
-    m_generalInstructions = true;
-    TestInstructions(0);
-    m_narration.PlayClip(instructionClip(0));
+    // A resumed sitting starts with the instructions of the section it stopped in.
+    const int screen = m_keeping.resumeItem > 0 ? m_sitting.section() : 0;
+    m_generalInstructions = screen == 0;
+    TestInstructions(screen);
+    m_narration.PlayClip(instructionClip(screen));
     ResetMenuChoices(this, LastAnswerIndex);
+    recordProgress(currentItem());
 }
 
 void PresentQAWindow::reject() {}
@@ -251,6 +258,7 @@ void PresentQAWindow::closeWith(int result)
 
 void PresentQAWindow::abort()
 {
+    dropJournal();
     closeWith(Rejected);
 }
 
@@ -522,6 +530,8 @@ void PresentQAWindow::selectAnswer(int index)
     if (m_screen != Screen::Item || m_finishing || m_closing || !answerShown(index))
         return;
     const TestSitting::Note note = m_sitting.choose(index + 1);
+    // The answer is kept before anything else happens: the client goes on at the next item.
+    recordProgress(m_material.items.value(m_sitting.index() + 1, item()).id);
     parkFocus();
     const FixedTexts& texts = fixedTexts(m_spanish);
     if (note == TestSitting::Note::PartEnd) {
@@ -552,6 +562,7 @@ void PresentQAWindow::previousItem()
     }
     parkFocus();
     m_sitting.back();
+    recordProgress(currentItem());
     showItem();
     if (m_screen == Screen::Item)
         m_txtQuestion->setFocus(Qt::OtherFocusReason);
@@ -570,6 +581,7 @@ void PresentQAWindow::finish()
     for (;;) {
         const StorageError error = m_store.saveClient(m_client, values);
         if (error.ok()) {
+            dropJournal();
             closeWith(Accepted);
             return;
         }
@@ -585,6 +597,33 @@ void PresentQAWindow::finish()
             break;
     }
     m_msgPanel->setText(QStringLiteral("The answers are not stored yet. Press Enter to try again."));
+}
+
+// ---- The journal ------------------------------------------------------------------------------------------
+
+void PresentQAWindow::recordProgress(int itemShown)
+{
+    if (!m_keeping.journal)
+        return;
+    SittingProgress progress;
+    progress.client = m_client.record;
+    progress.language = m_material.language;
+    progress.item = itemShown;
+    progress.answers = m_sitting.answers();
+    progress.stopped = m_keeping.clock ? m_keeping.clock->now() : QDateTime::currentDateTime();
+    QString error;
+    if (!m_keeping.journal->write(progress, &error) && !m_journalFailed) {
+        m_journalFailed = true;
+        qWarning("The on-screen test cannot be kept in %s: %s", qPrintable(m_keeping.journal->path()),
+                 qPrintable(error));
+    }
+}
+
+void PresentQAWindow::dropJournal()
+{
+    QString error;
+    if (m_keeping.journal && !m_keeping.journal->remove(&error))
+        qWarning("%s cannot be removed: %s", qPrintable(m_keeping.journal->path()), qPrintable(error));
 }
 
 } // namespace kvd

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SittingJournal.h"
 #include "core/TestSitting.h"
 #include "presentation/InstructionScreens.h"
 #include "presentation/Narration.h"
@@ -10,6 +11,7 @@
 #include <QList>
 
 #include <array>
+#include <optional>
 
 class QGroupBox;
 class QFrame;
@@ -22,6 +24,7 @@ class QStackedLayout;
 namespace kvd {
 
 class ClientStore;
+class Clock;
 struct EnteredClient;
 class HelpLine;
 class NarrationPlayer;
@@ -33,6 +36,16 @@ struct TestMaterial
     QString language;
     QList<QuestionItem> items;
     InstructionScreens instructions;
+};
+
+// How a sitting is kept against a power cut or a crash: the journal it is written to (dated by clock) after
+// every answer, and, for a sitting that was broken off, the item it goes on at and the answers given before.
+struct SittingKeeping
+{
+    std::optional<SittingJournal> journal; // none: the sitting is not kept
+    const Clock* clock = nullptr;          // given with a journal
+    int resumeItem = 0;                    // 0: the test starts at its beginning
+    QString resumeAnswers;                 // with resumeItem, as the journal holds them
 };
 
 // frmPresentQA: the client takes the test at the keyboard. General instructions, then each section's
@@ -47,6 +60,11 @@ struct TestMaterial
 // which drops the client) and the end of the test close the window: Escape and the window manager's close are
 // refused. A held key repeats nothing that answers an item or leaves a screen.
 //
+// A kept sitting is written to its journal when the window is shown, after every answer (then at the item
+// that comes next) and after every move back; the journal is removed when the answers are stored or the test
+// is broken off. A journal that cannot be written is reported on the program's error output only: the client
+// goes on. A resumed sitting starts with the instructions of its item's section, then that item.
+//
 // exec() is Accepted when the answers were written, Rejected after the abort.
 class PresentQAWindow : public QDialog
 {
@@ -55,7 +73,7 @@ public:
     // material.items must hold items 1 to 161 in order (readQuestionTable); narrationFolder is the
     // NarrationFolder of the language.
     PresentQAWindow(ClientStore& store, EnteredClient& client, TestMaterial material, NarrationPlayer& player,
-                    const QString& narrationFolder, QWidget* parent = nullptr);
+                    const QString& narrationFolder, SittingKeeping keeping = {}, QWidget* parent = nullptr);
     ~PresentQAWindow() override;
 
     QString Language() const { return m_material.language; }
@@ -96,6 +114,8 @@ private:
     void previousItem();
     void abort();
     void finish();
+    void recordProgress(int itemShown);
+    void dropJournal();
     void closeWith(int result);
     void parkFocus();
     void setQuestionFocusColours(bool focused);
@@ -112,6 +132,8 @@ private:
     TestSitting m_sitting; // which item is shown and the answers chosen
     Narration m_narration;
     bool m_spanish;
+    SittingKeeping m_keeping;
+    bool m_journalFailed = false; // reported once
 
     bool m_firstCall = true; // GetNextQuestion shows the first item as it is
     bool m_generalInstructions = false;

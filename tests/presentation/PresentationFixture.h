@@ -208,7 +208,8 @@ struct PresentationFixture
 
     kvd::OnScreenTestSetup setup()
     {
-        return {store(), program.state.questionDb, program.programDir(), program.state.SndPath, narration()};
+        return {store(), program.state.questionDb, program.programDir(), program.state.SndPath, narration(),
+                nullptr};
     }
 
     // The test material of a language, as the on-screen test reads it.
@@ -232,11 +233,12 @@ struct PresentationFixture
     }();
 
     // A presentation window for the new client.
-    std::unique_ptr<kvd::PresentQAWindow> window(const QString& language = QStringLiteral("English"))
+    std::unique_ptr<kvd::PresentQAWindow> window(const QString& language = QStringLiteral("English"),
+                                                 kvd::SittingKeeping keeping = {})
     {
         return std::make_unique<kvd::PresentQAWindow>(
             store(), newClient, material(language), narration(),
-            kvd::NarrationFolder(program.programDir(), program.state.SndPath, language));
+            kvd::NarrationFolder(program.programDir(), program.state.SndPath, language), std::move(keeping));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "PresentationFixture.h"
 
+#include "FixedClock.h"
 #include "records/ClientStore.h"
 #include "ui/MenuChoices.h"
 
@@ -81,9 +82,9 @@ class TestPresentQA : public QObject
     std::unique_ptr<PresentationFixture> m_fixture;
     std::unique_ptr<PresentQAWindow> m_window;
 
-    void start(const QString& language = QStringLiteral("English"))
+    void start(const QString& language = QStringLiteral("English"), kvd::SittingKeeping keeping = {})
     {
-        m_window = m_fixture->window(language);
+        m_window = m_fixture->window(language, std::move(keeping));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
@@ -605,6 +606,91 @@ private Q_SLOTS:
         const kvd::ClientRecord stored =
             kvd::ClientRecord::fromBytes(recordOf(readFile(m_fixture->program.clientFile()), 3));
         QCOMPARE(stored.answer(161), QChar(u'3'));
+    }
+
+    // The journal holds the sitting from the moment it is shown: after each answer the next item and every
+    // answer so far, after F10 the item moved back to; the supervisor's abort removes it.
+    void journalFollowsTheSitting()
+    {
+        const kvd::SittingJournal journal(m_fixture->program.programFile("SITTING-20240304103000.JNL"));
+        FixedClock clock(QDate(2024, 3, 4));
+        m_fixture->addLanguage(u"Spanish"_s, sampleTable(true));
+        start(u"Spanish"_s, {journal, &clock, 0, {}});
+        const auto kept = [&journal]() {
+            QString problem;
+            const std::optional<kvd::SittingProgress> progress = journal.read(&problem);
+            if (!progress)
+                qWarning("%s", qPrintable(problem));
+            return progress.value_or(kvd::SittingProgress{});
+        };
+        QCOMPARE(kept().item, 1);
+        QCOMPARE(kept().answers, QString(kvd::ItemCount, u'0'));
+        QCOMPARE(kept().language, u"Spanish"_s);
+        QCOMPARE(kept().client, m_fixture->newClient.record);
+        QCOMPARE(kept().stopped, QDateTime(QDate(2024, 3, 4), QTime(10, 30)));
+
+        toFirstItem();
+        answer(2);
+        QCOMPARE(kept().item, 2);
+        QCOMPARE(kept().answers, u"2"_s + QString(kvd::ItemCount - 1, u'0'));
+        answerUpTo(88);
+        answer(1); // the part note, then the instructions of section 2
+        QVERIFY(m_window->instructionsShowing());
+        QCOMPARE(kept().item, 89);
+        QCOMPARE(kept().answers, u"2"_s + QString(87, u'1') + QString(kvd::ItemCount - 88, u'0'));
+        key(Qt::Key_Return);
+        key(Qt::Key_F10);
+        QCOMPARE(m_window->currentItem(), 88);
+        QCOMPARE(kept().item, 88);
+        QCOMPARE(kept().answers.left(88), u"2"_s + QString(87, u'1'));
+
+        key(Qt::Key_F10, Qt::ShiftModifier | Qt::AltModifier);
+        QCOMPARE(m_window->result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(journal.path()));
+        verifyClientFileUnchanged();
+    }
+
+    // A sitting that was broken off goes on at its item after the instructions of its section, with the
+    // answers given before; the client is stored with those and the new ones, and the journal is removed.
+    void resumedSittingGoesOn_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("first item") << 1 << u"Section 1"_s;
+        QTest::newRow("in section 1") << 40 << u"Section 1"_s;
+        QTest::newRow("first of section 2") << 89 << u"Section 2"_s;
+        QTest::newRow("in section 4") << 150 << u"Section 4"_s;
+        QTest::newRow("last item, answered") << 161 << u"Section 4"_s;
+    }
+    void resumedSittingGoesOn()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, heading);
+        QString given;
+        for (int i = 1; i <= kvd::ItemCount; ++i)
+            given += i < item || i == kvd::ItemCount ? QChar(u'2') : QChar(u'0');
+        const kvd::SittingJournal journal(m_fixture->program.programFile("SITTING-20240304103000.JNL"));
+        start(u"English"_s, {journal, nullptr, item, given});
+        QVERIFY(m_window->instructionsShowing());
+        QVERIFY(
+            textBox(m_window.get(), "txtInstructions")->toPlainText().startsWith(u'\n' + heading + u'\n'));
+        key(Qt::Key_Return);
+        QCOMPARE(focus(), textBox(m_window.get(), "txtQuestion"));
+        QCOMPARE(m_window->currentItem(), item);
+        QCOMPARE(m_window->response(item - 1), item > 1 ? 2 : 0);
+        QString expected = given.left(item - 1);
+        for (int i = item; i <= kvd::ItemCount; ++i) {
+            if (m_window->instructionsShowing())
+                key(Qt::Key_Return);
+            answer(1);
+            expected += u'1';
+        }
+        QCOMPARE(m_window->result(), int(QDialog::Accepted));
+        const kvd::ClientRecord stored =
+            kvd::ClientRecord::fromBytes(recordOf(readFile(m_fixture->program.clientFile()), 3));
+        QCOMPARE(stored.get(kvd::Field::Answers), expected);
+        QCOMPARE(stored.trimmed(kvd::Field::Name), u"Ann Lee"_s);
+        QVERIFY(!QFile::exists(journal.path()));
     }
 };
 
