@@ -2,6 +2,7 @@
 
 #include "app/SelectEntryMethod.h"
 #include "core/ProgramState.h"
+#include "core/SittingJournal.h"
 #include "entry/ClientEntryWorkflow.h"
 #include "paperentry/ResponseGridForm.h"
 #include "presentation/OnScreenTest.h"
@@ -63,6 +64,8 @@ AddClientWorkflow::~AddClientWorkflow() = default;
 
 int AddClientWorkflow::run(QWidget* parent)
 {
+    if (offerStoppedSittings(parent))
+        return m_storedClient;
     SelectEntryMethodWindow window(m_scanner, parent);
     attach(window);
     window.exec();
@@ -114,10 +117,15 @@ void AddClientWorkflow::runOnScreenChain()
 {
     if (!runClientEntry(LaterStep::TestPresentation))
         return;
-    // The test is over and the client stored: only the supervisor may take the program back from here.
     m_window->showBlankArea();
     m_window->setHelpText(QStringLiteral("Enter Secret Code to continue."));
-    while (!AskSecretCode(m_state.secretCode, m_window)) {
+    awaitSecretCode(m_window);
+}
+
+// The test is over and the client stored: only the supervisor may take the program back from here.
+void AddClientWorkflow::awaitSecretCode(QWidget* parent)
+{
+    while (!AskSecretCode(m_state.secretCode, parent)) {
     }
 }
 
@@ -162,7 +170,7 @@ AddClientWorkflow::WaitingClients AddClientWorkflow::askAboutWaitingClients()
 bool AddClientWorkflow::runTestPresentation(EnteredClient& client)
 {
     OnScreenTest test(
-        {m_state.store, m_state.questionDb, m_state.programFolder, m_state.SndPath, m_narration});
+        {m_state.store, m_state.questionDb, m_state.programFolder, m_state.SndPath, m_narration, nullptr});
     if (!test.prepare(m_window))
         return false;
     m_window->showBlankArea();

@@ -7,6 +7,8 @@ class QWidget;
 namespace kvd {
 
 class NarrationPlayer;
+class SittingJournal;
+struct SittingProgress;
 class PrinterDevice;
 class ScannerChecks;
 class SelectEntryMethodWindow;
@@ -21,6 +23,9 @@ struct ProgramState;
 //   review of its sheets (with their reports printed when the batch asks for it);
 // - review: the review of the sheets already scanned.
 // A chain that is left early (a window cancelled) stores nothing.
+//
+// On-screen tests that were broken off (a power cut, a crash) left their journals in the program folder; they
+// are offered before the entry method window, and by the main window after start-up.
 class AddClientWorkflow
 {
 public:
@@ -33,8 +38,17 @@ public:
     AddClientWorkflow(const AddClientWorkflow&) = delete;
     AddClientWorkflow& operator=(const AddClientWorkflow&) = delete;
 
-    // Shows the entry method window over parent and runs the chain chosen in it. Returns storedClient().
+    // Offers the sittings broken off (offerStoppedSittings()); unless one was continued, shows the entry
+    // method window over parent and runs the chain chosen in it. Returns storedClient().
     int run(QWidget* parent);
+    // Each on-screen test broken off, oldest first: "The on-screen test of <name> stopped at statement <n> on
+    // <date>. Continue it?" Continue asks the secret code and goes on with it, after the "ready" prompt, in
+    // its language at its statement (after its section's instructions), and stores the client at its end;
+    // Discard asks the code and removes the journal; Later keeps it and offers no more. A damaged journal is
+    // reported and set aside, and one whose client is in the client file already (the program stopped between
+    // the two writes) is removed. True when a sitting was continued, whatever came of it: then no more are
+    // offered.
+    bool offerStoppedSittings(QWidget* parent);
     // Lets window run its chains through this workflow (run() does this for the window it makes).
     void attach(SelectEntryMethodWindow& window);
     // The record number of the last client stored, 0 when none was.
@@ -56,6 +70,11 @@ private:
     void runOnScreenChain();
     bool runClientEntry(LaterStep answers);
     bool runTestPresentation(EnteredClient& client);
+    enum class Offer { Next, Later, Continued };
+    Offer offerStoppedSitting(QWidget* parent, const SittingJournal& journal);
+    bool alreadyStored(const SittingProgress& progress) const;
+    void resumeSitting(QWidget* parent, const SittingJournal& journal, const SittingProgress& progress);
+    void awaitSecretCode(QWidget* parent);
     bool runScanChain();
     WaitingClients askAboutWaitingClients();
     bool scanAndReview();

@@ -8,6 +8,7 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramState.h"
 #include "core/ProgramTitle.h"
+#include "core/SittingJournal.h"
 #include "entry/ClientEntryWorkflow.h"
 #include "paperentry/ResponseGridForm.h"
 #include "paperentry/VerifyForm.h"
@@ -314,6 +315,19 @@ void MainWindow::runAddWorkflow()
     // The client just stored is the current one.
     if (const int stored = workflow.run(this); stored > 0)
         m_currentClient = stored;
+    returnFromWorkflow(AddNewClient);
+}
+
+void MainWindow::offerStoppedSittings()
+{
+    if (SittingJournal::inFolder(m_state.programFolder).isEmpty())
+        return;
+    m_menuActive = false;
+    m_menuFrame->hide();
+    AddClientWorkflow workflow(m_state, m_devices.narration, m_devices.clock.today(), &m_devices.scanner,
+                               &m_devices.printer);
+    if (workflow.offerStoppedSittings(this) && workflow.storedClient() > 0)
+        m_currentClient = workflow.storedClient();
     returnFromWorkflow(AddNewClient);
 }
 

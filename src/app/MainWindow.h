@@ -34,6 +34,9 @@ public:
     // Start-up is over (ProgramStartUp): the menu lists the clients loaded, the first of them current, with
     // the saved options applied. The caller shows the window.
     void openMainMenu();
+    // After openMainMenu(), once the window shows: the on-screen tests that a power cut or a crash broke off
+    // (AddClientWorkflow::offerStoppedSittings); a client stored from one becomes current.
+    void offerStoppedSittings();
 
     void RefreshNameDisplay();
     void activationHandling();

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -78,9 +79,10 @@ int main(int argc, char* argv[])
                                              qPrintable(QDir::toNativeSeparators(state.programFolder)),
                                              state.store.count());
                              QCoreApplication::exit(ready ? 0 : 1);
-                         } else if (ready)
+                         } else if (ready) {
                              window.show();
-                         else
+                             QTimer::singleShot(0, &window, &kvd::MainWindow::offerStoppedSittings);
+                         } else
                              QCoreApplication::exit(0);
                      });
     startUp.run();

@@ -6,6 +6,7 @@
 #include "ModalScript.h"
 #include "app/AddClientWorkflow.h"
 #include "app/SelectEntryMethod.h"
+#include "core/SittingJournal.h"
 #include "records/ClientStore.h"
 #include "records/Database.h"
 #include "scanner/ScannerChecks.h"
@@ -448,6 +449,8 @@ private Q_SLOTS:
                 QCOMPARE(test->objectName(), QStringLiteral("frmPresentQA"));
                 helpAtReady = window.findChild<QLabel*>(QStringLiteral("MsgPanel"))->text();
                 QVERIFY(QTest::qWaitForWindowActive(test));
+                // The sitting is kept in a journal while it lasts.
+                QCOMPARE(kvd::SittingJournal::inFolder(fixture.program.programDir()).size(), 1);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 for (int item = 1; item <= kvd::ItemCount; ++item) {
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // instructions, or nothing
@@ -478,6 +481,7 @@ private Q_SLOTS:
         QCOMPARE(stored.trimmed(Field::Name), QStringLiteral("Ann Lee"));
         QCOMPARE(stored.get(Field::Answers), expected);
         QCOMPARE(fixture.narration().played().first(), QStringLiteral("Inst0.wav"));
+        QVERIFY(kvd::SittingJournal::inFolder(fixture.program.programDir()).isEmpty());
     }
 
     // The paper chain to its end: the answer sheet keyed into the response grids and saved stores the new
