@@ -20,17 +20,18 @@ using namespace Qt::StringLiterals;
 
 const QString StagingTable = u"ClientTable"_s;
 
-// The report file and the numbered copies (temp1, temp2, ...), the staged sheets' images, in any letter case,
+// The report file and the numbered copies (temp1, temp2, ...), the staged sheets' images, the journals of
+// on-screen tests broken off (SITTING-<stamp>.JNL, or .BAD when set aside as damaged), in any letter case,
 // and what an interrupted write of one of them may have left (".REPORT.PRN.xxxxxx", ".scan-3.bmp.xxxxxx").
 bool holdsNames(const QString& fileName)
 {
     static const QRegularExpression pattern(
-        u"^\\.?(%1|temp[0-9]+|raw-[0-9]+\\.bmp|scan-[0-9]+\\.bmp)(\\.[A-Za-z0-9]{6})?$"_s.arg(
-            QRegularExpression::escape(QString(ReportFileName))),
+        u"^\\.?(%1|temp[0-9]+|raw-[0-9]+\\.bmp|scan-[0-9]+\\.bmp|SITTING-[0-9]{14}\\.(JNL|BAD))(\\.[A-Za-z0-9]{6})?$"_s
+            .arg(QRegularExpression::escape(QString(ReportFileName))),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = pattern.match(fileName);
     // A leading dot and the suffix come together or not at all.
-    return match.hasMatch() && fileName.startsWith(u'.') == !match.captured(2).isEmpty();
+    return match.hasMatch() && fileName.startsWith(u'.') == !match.captured(3).isEmpty();
 }
 
 void removeFiles(const QDir& folder, const std::function<bool(const QString&)>& wanted, QStringList& left)

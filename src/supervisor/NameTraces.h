@@ -30,7 +30,7 @@ DbError scrambleStagedClients(Database& scannedDb, const ClientStore& store, boo
                               QRandomGenerator& random);
 
 // Removes the files that hold names in the clear: the report file and its numbered copies, the staged sheets'
-// images (raw-N.bmp, scan-N.bmp), what an interrupted write of any of them left ("." + name + "." + six
+// images (raw-N.bmp, scan-N.bmp), the journals of on-screen tests broken off (SITTING-<stamp>.JNL and .BAD), what an interrupted write of any of them left ("." + name + "." + six
 // letters), and every file in the folder of sheets already read. Returns the ones that could not be removed.
 QStringList removeNameFiles(const NamePlaces& places);
 

@@ -202,8 +202,15 @@ private Q_SLOTS:
                 table.setValue(column, value);
             QVERIFY(table.update().ok());
         }
-        for (const QString& image : {u"raw-1.bmp"_s, u"scan-1.bmp"_s, u".scan-2.bmp.Ab12Cd"_s})
+        const QStringList nameFiles{u"raw-1.bmp"_s,
+                                    u"scan-1.bmp"_s,
+                                    u".scan-2.bmp.Ab12Cd"_s,
+                                    u"SITTING-20240304140500.JNL"_s,
+                                    u"SITTING-20240304140000.BAD"_s,
+                                    u".SITTING-20240304141000.JNL.x7Yz3Q"_s};
+        for (const QString& image : nameFiles)
             writeFile(f.programFile(image), "BM image of the sheet of Wendy Staged, 555-12");
+        writeFile(f.programFile(u"SITTING-notes.txt"_s), "a supervisor's own file");
         QDir(f.programDir()).mkpath(u"scans/done"_s);
         writeFile(f.programFile(u"scans/done/sheet-1.png"_s), "PNG sheet of Wendy Staged");
         writeFile(f.programFile(u"scans/done/sheet-1 (2).jpg"_s), "JPEG sheet of ID-3");
@@ -227,8 +234,9 @@ private Q_SLOTS:
         QVERIFY(isDeletedText(table.value(u"SSN"_s).toString(), u"555-12"_s));
         QCOMPARE(table.value(u"Answers"_s).toString(), answers);
         QCOMPARE(table.value(u"DeleteFlag"_s).toInt(), 0);
-        for (const QString& gone : {u"raw-1.bmp"_s, u"scan-1.bmp"_s, u".scan-2.bmp.Ab12Cd"_s})
+        for (const QString& gone : nameFiles)
             QVERIFY2(!QFile::exists(f.programFile(gone)), qPrintable(gone));
+        QVERIFY(QFile::exists(f.programFile(u"SITTING-notes.txt"_s)));
         QCOMPARE(QDir(f.programFile(u"scans/done"_s)).entryList(QDir::Files | QDir::Hidden), QStringList());
         QVERIFY(QFile::exists(f.programFile(u"scans/next.png"_s)));
         const auto shown = MessageBox::takeShown();
