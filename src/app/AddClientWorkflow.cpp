@@ -174,9 +174,8 @@ bool AddClientWorkflow::runTestPresentation(EnteredClient& client)
     if (!test.prepare(m_window))
         return false;
     m_window->showBlankArea();
-    m_window->setHelpText(QStringLiteral("Press Enter to continue."));
-    MessageBox::show(m_window, QString(), QStringLiteral("Press the Enter key when ready to continue."),
-                     MessageBox::NoIcon);
+    m_window->setHelpText(readyHelp(test.language()));
+    MessageBox::show(m_window, QString(), readyPrompt(test.language()), MessageBox::NoIcon);
     return test.present(m_window, client);
 }
 

@@ -128,8 +128,7 @@ void AddClientWorkflow::resumeSitting(QWidget* parent, const SittingJournal& jou
         {m_state.store, m_state.questionDb, m_state.programFolder, m_state.SndPath, m_narration, nullptr});
     if (!test.prepare(parent, progress.language))
         return;
-    MessageBox::show(parent, QString(), QStringLiteral("Press the Enter key when ready to continue."),
-                     MessageBox::NoIcon);
+    MessageBox::show(parent, QString(), readyPrompt(test.language()), MessageBox::NoIcon);
     EnteredClient client{progress.client, 0};
     if (!test.resume(parent, client, journal, progress))
         return;

@@ -21,6 +21,11 @@ QString NarrationFolder(const QString& programFolder, const QString& sndPath, co
 Narration::Narration(NarrationPlayer& player, QString folder, QWidget* messageParent)
     : m_player(player), m_folder(std::move(folder)), m_messageParent(messageParent)
 {
+    m_queueTimer.setInterval(50);
+    m_queueTimer.callOnTimeout([this] {
+        if (!m_player.playing())
+            playNextQueued();
+    });
 }
 
 void Narration::PrepareNarration()
@@ -31,6 +36,8 @@ void Narration::PrepareNarration()
 
 void Narration::StopClip()
 {
+    m_queue.clear();
+    m_queueTimer.stop();
     if (m_open)
         m_player.stop();
 }
@@ -40,22 +47,52 @@ void Narration::PlayClip(const QString& name)
     if (!m_soundOn)
         return;
     StopClip();
-    if (name.trimmed().isEmpty())
+    startClip(name);
+}
+
+void Narration::PlayClips(const QStringList& names)
+{
+    if (!m_soundOn)
         return;
+    StopClip();
+    m_queue = names;
+    playNextQueued();
+}
+
+void Narration::playNextQueued()
+{
+    m_queueTimer.stop();
+    while (!m_queue.isEmpty()) {
+        if (startClip(m_queue.takeFirst())) {
+            if (!m_queue.isEmpty())
+                m_queueTimer.start();
+            return;
+        }
+    }
+}
+
+// True when the clip is playing.
+bool Narration::startClip(const QString& name)
+{
+    if (name.trimmed().isEmpty())
+        return false;
     const QString path = clipPath(name.trimmed());
     if (path.isEmpty())
-        return;
+        return false;
     const NarrationError error = m_player.play(path);
-    if (error.ok() || error.silent())
-        return;
+    if (error.ok())
+        return true;
+    if (error.silent())
+        return false;
     // Once per clip: the same clip comes again whenever its item or answer gets the focus again, and the
     // client must not meet the box each time.
     if (m_failedClips.contains(path))
-        return;
+        return false;
     m_failedClips.insert(path);
     MessageBox::show(m_messageParent, QStringLiteral("Sound Error"),
                      QStringLiteral("Error %1:%2").arg(error.code).arg(error.description),
                      MessageBox::Critical);
+    return false;
 }
 
 // The file of a clip; empty when there is none. A deployment copied from Windows may spell a file name in
@@ -80,6 +117,8 @@ QString Narration::clipPath(const QString& name)
 
 void Narration::close()
 {
+    m_queue.clear();
+    m_queueTimer.stop();
     if (!m_open)
         return;
     m_player.close();

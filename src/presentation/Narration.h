@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 class QWidget;
 
@@ -32,6 +34,10 @@ public:
     // Cuts off the clip playing and starts folder + name (name trimmed, any letter case), unless sound is
     // off, the name is empty or no file is there.
     void PlayClip(const QString& name);
+    // Plays the clips one after the other, each as PlayClip() does (one without a file is passed over); the
+    // next starts once the player has finished the one before. Any other clip, StopClip() and close() cut off
+    // the rest.
+    void PlayClips(const QStringList& names);
     void StopClip();
     // Releases the device at the end of the presentation.
     void close();
@@ -40,13 +46,17 @@ public:
 
 private:
     QString clipPath(const QString& name);
+    bool startClip(const QString& name);
+    void playNextQueued();
 
     NarrationPlayer& m_player;
     QString m_folder;
     QWidget* m_messageParent;
     bool m_soundOn = false;
     bool m_open = false;
-    QSet<QString> m_failedClips;                             // clips whose failure has been shown
+    QStringList m_queue;         // the clips of PlayClips() still to come
+    QTimer m_queueTimer;         // looks for the end of the clip playing while clips are queued
+    QSet<QString> m_failedClips; // clips whose failure has been shown
     QHash<QString, QHash<QString, QString>> m_namesByFolder; // folder -> file names by lower-case name
 };
 

@@ -47,6 +47,8 @@ public:
     virtual NarrationError play(const QString& path) = 0;
     // Stops the clip that is playing, if any.
     virtual void stop() = 0;
+    // Whether a clip is still playing (its end not reached, not stopped).
+    virtual bool playing() const = 0;
     // Stops and releases the device at the end of a presentation.
     virtual void close() = 0;
 };

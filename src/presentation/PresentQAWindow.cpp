@@ -28,24 +28,44 @@ namespace {
 
 constexpr int LastAnswerIndex = QuestionItem::AnswerSlots - 1;
 
+// Everything the client reads in the window, in the language of the test.
 struct FixedTexts
 {
     const char* caption;
     const char* instructionHelp;
     const char* questionHelp;
+    const char* answerHelp;      // with sound
+    const char* answerHelpQuiet; // without sound
+    const char* replayInstructions;
+    const char* replayItem;
     const char* noteTitle;
     const char* partNote;
     const char* finalNote;
     const char* finalHelp;
+    const char* instructionsTitle;
+    const char* questionTitle;
+    const char* answerTitle;
+    const char* readyPrompt;
+    const char* readyHelp;
 };
 
 constexpr FixedTexts English{
     "Question Presentation",
     "When ready press Enter to continue.",
     "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous question.",
+    "Press enter to select this answer. Press Tab or Arrows to hear question again. Press F10 for previous "
+    "question.",
+    "Press enter to select this answer. Press F10 for previous question.",
+    " Press F5 to hear the instructions again.",
+    " Press F5 to hear the question and answers again.",
     "Presentation Note",
     "You have completed this part of the test. Press Enter to continue.",
     "You have completed the test. Thank you for your participation.\n\nPress Enter to continue.",
+    "Press Enter to continue.",
+    "Instructions",
+    "Question",
+    "Choose Answer",
+    "Press the Enter key when ready to continue.",
     "Press Enter to continue.",
 };
 
@@ -54,11 +74,22 @@ constexpr FixedTexts Spanish{
     "Oprima la tecla «Enter» para seguir.",
     "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. Luego oprima la "
     "tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior.",
+    "Oprima la tecla «Enter» para escoger esta respuesta. Oprima la tecla «Tab» o las teclas de flechas para "
+    "oír la pregunta otra vez. Oprima la tecla «F10» para ver la pregunta anterior.",
+    "Oprima la tecla «Enter» para escoger esta respuesta. Oprima la tecla «F10» para ver la pregunta "
+    "anterior.",
+    " Oprima la tecla «F5» para oír las instrucciones otra vez.",
+    " Oprima la tecla «F5» para oír otra vez la pregunta y las respuestas.",
     "Nota de Presentación",
     "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.",
     "Usted ha terminado la prueba. Se le agradece su participación.\n\nOprima la tecla «Enter» para "
     "terminar.",
     "Oprima la tecla «Enter» para comenzar.",
+    "Instrucciones",
+    "Pregunta",
+    "Escoja su respuesta",
+    "Oprima la tecla «Enter» cuando esté listo para seguir.",
+    "Oprima la tecla «Enter» para seguir.",
 };
 
 const FixedTexts& fixedTexts(bool spanish)
@@ -106,6 +137,16 @@ QList<int> itemNumbers(const QList<QuestionItem>& items)
 
 } // namespace
 
+QString readyPrompt(const QString& language)
+{
+    return text(fixedTexts(isSpanish(language)).readyPrompt);
+}
+
+QString readyHelp(const QString& language)
+{
+    return text(fixedTexts(isSpanish(language)).readyHelp);
+}
+
 PresentQAWindow::PresentQAWindow(ClientStore& store, EnteredClient& client, TestMaterial material,
                                  NarrationPlayer& player, const QString& narrationFolder,
                                  SittingKeeping keeping, QWidget* parent)
@@ -140,23 +181,24 @@ void PresentQAWindow::buildUi()
     m_picContainer->setFont(larger);
     m_screens = new QStackedLayout(m_picContainer);
 
-    m_fraInstructions = new QGroupBox(QStringLiteral("Instructions"), m_picContainer);
+    const FixedTexts& texts = fixedTexts(m_spanish);
+    m_fraInstructions = new QGroupBox(text(texts.instructionsTitle), m_picContainer);
     m_fraInstructions->setObjectName(QStringLiteral("fraInstructions"));
     m_txtInstructions =
-        createTextBox(QStringLiteral("txtInstructions"), QStringLiteral("Instructions"), m_fraInstructions);
+        createTextBox(QStringLiteral("txtInstructions"), text(texts.instructionsTitle), m_fraInstructions);
     (new QVBoxLayout(m_fraInstructions))->addWidget(m_txtInstructions);
 
     m_itemPage = new QWidget(m_picContainer);
     auto* itemLayout = new QVBoxLayout(m_itemPage);
     itemLayout->setContentsMargins(0, 0, 0, 0);
-    m_fraQuestions = new QGroupBox(QStringLiteral("Question"), m_itemPage);
+    m_fraQuestions = new QGroupBox(text(texts.questionTitle), m_itemPage);
     m_fraQuestions->setObjectName(QStringLiteral("fraQuestions"));
-    m_txtQuestion = createTextBox(QStringLiteral("txtQuestion"), QStringLiteral("Question"), m_fraQuestions);
+    m_txtQuestion = createTextBox(QStringLiteral("txtQuestion"), text(texts.questionTitle), m_fraQuestions);
     m_txtQuestion->setMaximumHeight(6 * m_txtQuestion->fontMetrics().height());
     (new QVBoxLayout(m_fraQuestions))->addWidget(m_txtQuestion);
     setQuestionFocusColours(false);
 
-    m_fraAnswer = new QGroupBox(QStringLiteral("Choose Answer"), m_itemPage);
+    m_fraAnswer = new QGroupBox(text(texts.answerTitle), m_itemPage);
     m_fraAnswer->setObjectName(QStringLiteral("fraAnswer"));
     auto* answers = new QVBoxLayout(m_fraAnswer);
     for (int i = 0; i <= LastAnswerIndex; ++i) {
@@ -304,6 +346,7 @@ void PresentQAWindow::showItem()
 
 void PresentQAWindow::TestInstructions(int screen)
 {
+    m_instructionScreen = std::clamp(screen, 0, InstructionScreenCount - 1);
     m_txtInstructions->clear();
     showScreen(Screen::Instructions);
     QString shown = m_material.instructions.at(std::clamp(screen, 0, InstructionScreenCount - 1));
@@ -341,7 +384,7 @@ bool PresentQAWindow::eventFilter(QObject* watched, QEvent* event)
         if (watched == m_txtQuestion)
             questionFocused();
         else if (watched == m_txtInstructions)
-            m_msgPanel->setText(text(fixedTexts(m_spanish).instructionHelp));
+            m_msgPanel->setText(instructionHelp());
         else if (answer >= 0 && watched == m_buttons[answer])
             answerFocused(answer);
         break;
@@ -373,6 +416,11 @@ bool PresentQAWindow::handleKey(QObject* watched, QKeyEvent* key)
 {
     if (key->type() != QEvent::KeyPress)
         return true;
+    if (key->key() == Qt::Key_F5) {
+        if (!key->isAutoRepeat() && !m_finishing)
+            replay();
+        return true;
+    }
     const Qt::KeyboardModifiers modifiers = key->modifiers();
     if (key->key() == Qt::Key_F10) {
         if (modifiers.testFlag(Qt::ShiftModifier) && modifiers.testFlag(Qt::AltModifier))
@@ -452,7 +500,7 @@ void PresentQAWindow::leaveInstructions()
     }
     parkFocus();
     showScreen(Screen::Item);
-    m_msgPanel->setText(text(fixedTexts(m_spanish).questionHelp));
+    m_msgPanel->setText(questionHelp());
     for (int i = 0; i <= LastAnswerIndex; ++i)
         setAnswerTextBold(i, false);
     m_txtQuestion->setFocus(Qt::OtherFocusReason);
@@ -466,7 +514,7 @@ void PresentQAWindow::questionFocused()
     }
     ResetMenuChoices(this, LastAnswerIndex);
     setQuestionFocusColours(true);
-    m_msgPanel->setText(text(fixedTexts(m_spanish).questionHelp));
+    m_msgPanel->setText(questionHelp());
     m_narration.PlayClip(item().statementClip + QStringLiteral(".wav"));
 }
 
@@ -484,12 +532,39 @@ void PresentQAWindow::answerLeft(int index)
     setAnswerTextBold(index, false);
 }
 
+// The help lines tell of F5 only while there is sound to hear.
+QString PresentQAWindow::instructionHelp() const
+{
+    const FixedTexts& texts = fixedTexts(m_spanish);
+    return text(texts.instructionHelp) + (SoundOn() ? text(texts.replayInstructions) : QString());
+}
+
+QString PresentQAWindow::questionHelp() const
+{
+    const FixedTexts& texts = fixedTexts(m_spanish);
+    return text(texts.questionHelp) + (SoundOn() ? text(texts.replayItem) : QString());
+}
+
 QString PresentQAWindow::answerHelp() const
 {
-    return SoundOn()
-               ? QStringLiteral("Press enter to select this answer. Press Tab or Arrows to hear question "
-                                "again. Press F10 for previous question.")
-               : QStringLiteral("Press enter to select this answer. Press F10 for previous question.");
+    const FixedTexts& texts = fixedTexts(m_spanish);
+    return SoundOn() ? text(texts.answerHelp) + text(texts.replayItem) : text(texts.answerHelpQuiet);
+}
+
+// F5: the narration of what is on screen again, from its start; the focus and the answers stay as they are.
+void PresentQAWindow::replay()
+{
+    if (m_screen == Screen::Instructions) {
+        m_narration.PlayClip(instructionClip(m_instructionScreen));
+    } else if (m_screen == Screen::Item) {
+        const QuestionItem& row = item();
+        QStringList clips{row.statementClip + QStringLiteral(".wav")};
+        for (int i = 0; i <= LastAnswerIndex; ++i) {
+            if (answerShown(i))
+                clips.append(row.answerClips[i] + QStringLiteral(".wav"));
+        }
+        m_narration.PlayClips(clips);
+    }
 }
 
 void PresentQAWindow::setQuestionFocusColours(bool focused)

@@ -48,6 +48,11 @@ struct SittingKeeping
     QString resumeAnswers;                 // with resumeItem, as the journal holds them
 };
 
+// The prompt shown before the test starts, once the client is at the keyboard, and the help line under it, in
+// the language of the test.
+QString readyPrompt(const QString& language);
+QString readyHelp(const QString& language);
+
 // frmPresentQA: the client takes the test at the keyboard. General instructions, then each section's
 // instructions, its items one at a time and a note at its end, and after item 161 a final note; every
 // instruction screen, statement and answer is narrated. The client it is given is saved with its answers to
@@ -56,9 +61,10 @@ struct SittingKeeping
 // Keys: Enter leaves an instruction screen; on the question, Down (or Tab) goes to the first answer; on an
 // answer, Down/Right/Tab go to the next shown answer and Up/Left/Shift+Tab to the one before, and past either
 // end back to the question, which narrates the statement again; Enter or Space chooses the focused answer;
-// F10 shows the previous item. Everything else does nothing. Only Shift+Alt+F10 (the supervisor's abort,
-// which drops the client) and the end of the test close the window: Escape and the window manager's close are
-// refused. A held key repeats nothing that answers an item or leaves a screen.
+// F10 shows the previous item; F5 narrates the screen again (the instructions, or the statement and then each
+// of its answers) and changes nothing else. Everything else does nothing. Only Shift+Alt+F10 (the
+// supervisor's abort, which drops the client) and the end of the test close the window: Escape and the window
+// manager's close are refused. A held key repeats nothing that answers an item or leaves a screen.
 //
 // A kept sitting is written to its journal when the window is shown, after every answer (then at the item
 // that comes next) and after every move back; the journal is removed when the answers are stored or the test
@@ -120,7 +126,10 @@ private:
     void parkFocus();
     void setQuestionFocusColours(bool focused);
     void setAnswerTextBold(int index, bool bold);
+    QString instructionHelp() const;
+    QString questionHelp() const;
     QString answerHelp() const;
+    void replay();
     int answerIndexOf(QObject* watched) const;
     bool answerShown(int index) const;
     void showItem();
@@ -137,6 +146,7 @@ private:
 
     bool m_firstCall = true; // GetNextQuestion shows the first item as it is
     bool m_generalInstructions = false;
+    int m_instructionScreen = 0; // the one shown last
     Screen m_screen = Screen::Instructions;
     bool m_finishing = false; // the last item is answered; the answers are being stored
     bool m_closing = false;

@@ -77,6 +77,15 @@ void QtNarrationPlayer::stop()
     m_samples.setData(QByteArray());
 }
 
+// A sink that has taken every sample goes idle: the clip is over.
+bool QtNarrationPlayer::playing() const
+{
+    if (!m_sink)
+        return false;
+    const QAudio::State state = m_sink->state();
+    return state == QAudio::ActiveState || (state == QAudio::IdleState && !m_samples.atEnd());
+}
+
 void QtNarrationPlayer::close()
 {
     stop();

@@ -28,6 +28,7 @@ public:
     bool open() override;
     NarrationError play(const QString& path) override;
     void stop() override;
+    bool playing() const override;
     void close() override;
 
     // How much of the current clip the device has taken so far, in microseconds; 0 until it starts and when

@@ -62,7 +62,7 @@ private Q_SLOTS:
     void init()
     {
         resetProgramState();
-        m_fixture = std::make_unique<PresentationFixture>();
+        m_fixture = std::make_unique<PresentationFixture>(QStringList{u"English"_s, u"Spanish"_s});
         m_fixture->openQuestions();
     }
     void cleanup() { m_fixture.reset(); }
@@ -70,9 +70,20 @@ private Q_SLOTS:
     // Continue: the secret code, the ready prompt, the instructions of section 1 and then item 87, with the
     // answers before kept; the client is stored with all of them, the journal removed, and the code asked
     // again before the program is given back.
+    void continuedSittingStoresEveryAnswer_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("ready");
+        QTest::newRow("English") << u"English"_s << u"Press the Enter key when ready to continue."_s;
+        QTest::newRow("Spanish") << u"Spanish"_s
+                                 << u"Oprima la tecla «Enter» cuando esté listo para seguir."_s;
+    }
     void continuedSittingStoresEveryAnswer()
     {
-        const SittingProgress progress = stoppedSitting(m_fixture->newClient.record);
+        QFETCH(QString, language);
+        QFETCH(QString, ready);
+        SittingProgress progress = stoppedSitting(m_fixture->newClient.record);
+        progress.language = language;
         const SittingJournal journal = writeJournal(u"SITTING-20240304140500.JNL"_s, progress);
         QString expected = progress.answers.left(StoppedAt - 1);
         MessageBox::presetChoices({u"Continue"_s});
@@ -83,6 +94,7 @@ private Q_SLOTS:
                 auto* window = static_cast<kvd::PresentQAWindow*>(test);
                 QVERIFY(QTest::qWaitForWindowActive(test));
                 QVERIFY(window->instructionsShowing());
+                QCOMPARE(window->Language(), language);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 QCOMPARE(window->currentItem(), StoppedAt);
                 QCOMPARE(window->response(StoppedAt - 1), progress.answers.at(StoppedAt - 2).digitValue());
@@ -109,7 +121,7 @@ private Q_SLOTS:
         QCOMPARE(shown[0].title, u"On-Screen Test Not Finished"_s);
         QVERIFY2(shown[0].text.startsWith(Offer + u"\n\n"_s), qPrintable(shown[0].text));
         QCOMPARE(shown[0].choices, (QStringList{u"&Continue"_s, u"&Discard"_s, u"&Later"_s}));
-        QCOMPARE(shown[1].text, u"Press the Enter key when ready to continue."_s);
+        QCOMPARE(shown[1].text, ready);
         QCOMPARE(workflow.storedClient(), 3);
         const kvd::ClientRecord stored = m_fixture->store().client(3);
         QCOMPARE(stored.trimmed(Field::Name), u"Ann Lee"_s);

@@ -60,10 +60,13 @@ QList<int> shownAnswers(QWidget* window)
     return shown;
 }
 
-const QString EnglishQuestionHelp = QStringLiteral(
-    "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous question.");
-const QString LongAnswerHelp = QStringLiteral("Press enter to select this answer. Press Tab or Arrows to "
-                                              "hear question again. Press F10 for previous question.");
+const QString EnglishQuestionHelp =
+    QStringLiteral("Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous "
+                   "question. Press F5 to hear the question and answers again.");
+const QString LongAnswerHelp =
+    QStringLiteral("Press enter to select this answer. Press Tab or Arrows to "
+                   "hear question again. Press F10 for previous question. Press F5 "
+                   "to hear the question and answers again.");
 const QString ShortAnswerHelp =
     QStringLiteral("Press enter to select this answer. Press F10 for previous question.");
 
@@ -149,7 +152,9 @@ private Q_SLOTS:
         QCOMPARE(focus(), instructions);
         QVERIFY(instructions->toPlainText().startsWith(
             QStringLiteral("\n This questionnaire measures truthfulness.")));
-        QCOMPARE(helpLine(m_window.get()), QStringLiteral("When ready press Enter to continue."));
+        QCOMPARE(
+            helpLine(m_window.get()),
+            QStringLiteral("When ready press Enter to continue. Press F5 to hear the instructions again."));
         QVERIFY(!m_window->findChild<QGroupBox*>(QStringLiteral("fraQuestions"))->isVisible());
         key(Qt::Key_Down); // other keys do nothing
         key(Qt::Key_F10);
@@ -454,7 +459,55 @@ private Q_SLOTS:
         key(Qt::Key_Down);
         QVERIFY(!m_window->SoundOn());
         QCOMPARE(helpLine(m_window.get()), ShortAnswerHelp);
+        key(Qt::Key_Up);
+        QCOMPARE(helpLine(m_window.get()),
+                 QStringLiteral("Use Up or Down arrow keys to highlight answer, then "
+                                "press Enter. Press F10 for previous question."));
+        key(Qt::Key_F5);
         QCOMPARE(m_fixture->narration().played(), QStringList());
+    }
+
+    // F5 narrates the screen again: the instructions, or the statement and then each answer shown, one after
+    // the other; the focus and the answers stay. Any other narration cuts the rest off.
+    void replayNarratesTheScreenAgain()
+    {
+        RecordingNarrationPlayer& narration = m_fixture->narration();
+        start();
+        narration.clear();
+        key(Qt::Key_F5);
+        QCOMPARE(narration.played(), QStringList{u"Inst0.wav"_s});
+        QVERIFY(m_window->instructionsShowing());
+        key(Qt::Key_Return);
+        narration.clear();
+        key(Qt::Key_F5);
+        QCOMPARE(narration.played(), QStringList{u"Inst1.wav"_s});
+        key(Qt::Key_Return);
+
+        narration.clear();
+        key(Qt::Key_F5);
+        QTRY_COMPARE(narration.played(), (QStringList{u"Q1.wav"_s, u"Q1A1.wav"_s, u"Q1A2.wav"_s}));
+        QCOMPARE(focus(), textBox(m_window.get(), "txtQuestion"));
+        focusAnswer(2);
+        narration.clear();
+        key(Qt::Key_F5);
+        QTRY_COMPARE(narration.played(), (QStringList{u"Q1.wav"_s, u"Q1A1.wav"_s, u"Q1A2.wav"_s}));
+        QCOMPARE(focus(), answerButton(m_window.get(), 1));
+        QCOMPARE(m_window->response(1), 0);
+
+        // While the statement plays, the answers wait; moving to an answer cuts them off.
+        narration.clear();
+        narration.clipPlaying = true;
+        key(Qt::Key_F5);
+        QTest::qWait(120);
+        QCOMPARE(narration.played(), QStringList{u"Q1.wav"_s});
+        key(Qt::Key_Up);
+        narration.clipPlaying = false;
+        QTest::qWait(120);
+        QCOMPARE(narration.played(), (QStringList{u"Q1.wav"_s, u"Q1A1.wav"_s}));
+
+        key(Qt::Key_Return);
+        QCOMPARE(m_window->response(1), 1);
+        QCOMPARE(m_window->currentItem(), 2);
     }
 
     // Missing clips and device trouble are passed over in silence; other failures are shown once per clip.
@@ -537,13 +590,19 @@ private Q_SLOTS:
         start(QStringLiteral("Spanish"));
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Presentación de preguntas"));
         QCOMPARE(m_window->findChild<QGroupBox*>(QStringLiteral("fraAnswer"))->title(),
-                 QStringLiteral("Choose Answer"));
+                 QStringLiteral("Escoja su respuesta"));
+        QCOMPARE(m_window->findChild<QGroupBox*>(QStringLiteral("fraQuestions"))->title(),
+                 QStringLiteral("Pregunta"));
+        QCOMPARE(m_window->findChild<QGroupBox*>(QStringLiteral("fraInstructions"))->title(),
+                 QStringLiteral("Instrucciones"));
         auto* instructions = textBox(m_window.get(), "txtInstructions");
         QVERIFY(instructions->toPlainText().startsWith(QStringLiteral(
             "Instrucciones\n     Varias oraciones que aparecen en este cuaderno son de carácter íntimo.")));
         QVERIFY(
             instructions->toPlainText().endsWith(QStringLiteral("Oprima la tecla «Enter» para comenzar.")));
-        QCOMPARE(helpLine(m_window.get()), QStringLiteral("Oprima la tecla «Enter» para seguir."));
+        QCOMPARE(helpLine(m_window.get()),
+                 QStringLiteral("Oprima la tecla «Enter» para seguir. Oprima la tecla «F5» para oír las "
+                                "instrucciones otra vez."));
         key(Qt::Key_Return);
         QVERIFY(instructions->toPlainText().startsWith(
             QStringLiteral("Sección 1\n\nLas oraciones de esta sección deben contestarse con «Cierto» o")));
@@ -551,10 +610,16 @@ private Q_SLOTS:
         QCOMPARE(helpLine(m_window.get()),
                  QStringLiteral(
                      "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. "
-                     "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior."));
+                     "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior. "
+                     "Oprima la tecla «F5» para oír otra vez la pregunta y las respuestas."));
         QCOMPARE(textBox(m_window.get(), "txtQuestion")->toPlainText(), QStringLiteral("1. Oración 1"));
         key(Qt::Key_Down);
-        QCOMPARE(helpLine(m_window.get()), LongAnswerHelp); // no Spanish form
+        QCOMPARE(helpLine(m_window.get()),
+                 QStringLiteral(
+                     "Oprima la tecla «Enter» para escoger esta respuesta. Oprima la tecla «Tab» o las "
+                     "teclas de flechas para oír la pregunta otra vez. Oprima la tecla «F10» para ver la "
+                     "pregunta anterior. Oprima la tecla «F5» para oír otra vez la pregunta y las "
+                     "respuestas."));
         QCOMPARE(m_fixture->narration().playedPaths.last(),
                  QDir(m_fixture->clipFolder(QStringLiteral("Spanish"))).filePath(QStringLiteral("Q1A1.wav")));
         key(Qt::Key_Up);

@@ -35,6 +35,9 @@ public:
         return failures.value(name);
     }
     void stop() override { calls.append(QStringLiteral("stop")); }
+    // Every clip is over as soon as it was asked for, unless a test says otherwise.
+    bool playing() const override { return clipPlaying; }
+    bool clipPlaying = false;
     void close() override { calls.append(QStringLiteral("close")); }
 
     // The file names played, in order (without the stops between them).
