@@ -52,7 +52,7 @@ bool OnScreenTest::present(QWidget* parent, EnteredClient& client)
         return false;
     PresentQAWindow window(m_setup.store, client, *m_material, m_setup.narration,
                            NarrationFolder(m_setup.programFolder, m_setup.sndPath, m_material->language),
-                           parent);
+                           m_setup.textSize, parent);
     return window.exec() == QDialog::Accepted;
 }
 

@@ -16,7 +16,8 @@ class Database;
 class NarrationPlayer;
 
 // What the on-screen test works with: the client store the new client is saved to, the question database, the
-// program folder (the instruction files), [Path] SndPath and the narration player.
+// program folder (the instruction files), [Path] SndPath, the narration player and the text size the test
+// starts at.
 struct OnScreenTestSetup
 {
     ClientStore& store;
@@ -24,6 +25,7 @@ struct OnScreenTestSetup
     QString programFolder;
     QString sndPath;
     NarrationPlayer& narration;
+    TextSize textSize;
 };
 
 // The on-screen test of a new client, after its client information and court history: the language (asked in

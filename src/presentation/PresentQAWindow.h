@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TestSitting.h"
+#include "core/TextSize.h"
 #include "presentation/InstructionScreens.h"
 #include "presentation/Narration.h"
 #include "presentation/QuestionBank.h"
@@ -23,6 +24,7 @@ namespace kvd {
 
 class ClientStore;
 struct EnteredClient;
+class FittedTextBox;
 class HelpLine;
 class NarrationPlayer;
 
@@ -43,9 +45,14 @@ struct TestMaterial
 // Keys: Enter leaves an instruction screen; on the question, Down (or Tab) goes to the first answer; on an
 // answer, Down/Right/Tab go to the next shown answer and Up/Left/Shift+Tab to the one before, and past either
 // end back to the question, which narrates the statement again; Enter or Space chooses the focused answer;
-// F10 shows the previous item. Everything else does nothing. Only Shift+Alt+F10 (the supervisor's abort,
-// which drops the client) and the end of the test close the window: Escape and the window manager's close are
-// refused. A held key repeats nothing that answers an item or leaves a screen.
+// F10 shows the previous item. On every screen Ctrl+Plus (or Ctrl+=, or the keypad's plus) and Ctrl+Minus
+// make the text a step larger or smaller (TextSize); on an instruction screen too long for the window, Up,
+// Down, Page Up and Page Down scroll it. Everything else does nothing. Only Shift+Alt+F10 (the supervisor's
+// abort, which drops the client) and the end of the test close the window: Escape and the window manager's
+// close are refused. A held key repeats nothing that answers an item or leaves a screen.
+//
+// The window fills the screen. At any text size a statement shows whole, with no scrolling (its box grows
+// with it) and every answer wraps to the width of the window.
 //
 // exec() is Accepted when the answers were written, Rejected after the abort.
 class PresentQAWindow : public QDialog
@@ -53,9 +60,9 @@ class PresentQAWindow : public QDialog
     Q_OBJECT
 public:
     // material.items must hold items 1 to 161 in order (readQuestionTable); narrationFolder is the
-    // NarrationFolder of the language.
+    // NarrationFolder of the language; textSize the size the text starts at.
     PresentQAWindow(ClientStore& store, EnteredClient& client, TestMaterial material, NarrationPlayer& player,
-                    const QString& narrationFolder, QWidget* parent = nullptr);
+                    const QString& narrationFolder, TextSize textSize, QWidget* parent = nullptr);
     ~PresentQAWindow() override;
 
     QString Language() const { return m_material.language; }
@@ -71,6 +78,7 @@ public:
     int response(int item) const; // the answer chosen for item (1..5), 0 while unanswered
     bool SoundOn() const { return m_narration.SoundOn(); }
     bool instructionsShowing() const { return m_screen == Screen::Instructions; }
+    TextSize textSize() const { return m_textSize; }
 
     void reject() override; // Escape: the client cannot leave the test
 
@@ -86,6 +94,9 @@ private:
     void buildUi();
     void showScreen(Screen screen);
     bool handleKey(QObject* watched, QKeyEvent* key);
+    bool viewKey(QObject* watched, QKeyEvent* key);
+    QFont fontOfSize(TextSize size) const;
+    void applyTextSize();
     bool answerKey(int index, QKeyEvent* key);
     void leaveInstructions();
     void questionFocused();
@@ -112,6 +123,7 @@ private:
     TestSitting m_sitting; // which item is shown and the answers chosen
     Narration m_narration;
     bool m_spanish;
+    TextSize m_textSize;
 
     bool m_firstCall = true; // GetNextQuestion shows the first item as it is
     bool m_generalInstructions = false;
@@ -128,7 +140,7 @@ private:
     QWidget* m_itemPage = nullptr;
     QWidget* m_blankPage = nullptr;
     QPlainTextEdit* m_txtInstructions = nullptr;
-    QPlainTextEdit* m_txtQuestion = nullptr;
+    FittedTextBox* m_txtQuestion = nullptr;
     std::array<QFrame*, QuestionItem::AnswerSlots> m_panels{};
     std::array<QPushButton*, QuestionItem::AnswerSlots> m_buttons{};
     std::array<QLabel*, QuestionItem::AnswerSlots> m_answerTexts{};
