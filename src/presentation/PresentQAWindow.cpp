@@ -43,8 +43,10 @@ struct FixedTexts
 
 constexpr FixedTexts English{
     "Question Presentation",
-    "When ready press Enter to continue.",
-    "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous question.",
+    "When ready press Enter to continue. Press Up or Down to scroll, Ctrl+Plus or Ctrl+Minus to change the "
+    "text size.",
+    "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous question. Press "
+    "Ctrl+Plus or Ctrl+Minus to change the text size.",
     "Presentation Note",
     "You have completed this part of the test. Press Enter to continue.",
     "You have completed the test. Thank you for your participation.\n\nPress Enter to continue.",
@@ -53,9 +55,11 @@ constexpr FixedTexts English{
 
 constexpr FixedTexts Spanish{
     "Presentación de preguntas",
-    "Oprima la tecla «Enter» para seguir.",
+    "Oprima la tecla «Enter» para seguir. Oprima las teclas de flechas para mover el texto, o «Ctrl» y «+» o "
+    "«-» para cambiar el tamaño de la letra.",
     "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. Luego oprima la "
-    "tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior.",
+    "tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior. Oprima «Ctrl» y «+» o «-» para "
+    "cambiar el tamaño de la letra.",
     "Nota de Presentación",
     "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.",
     "Usted ha terminado la prueba. Se le agradece su participación.\n\nOprima la tecla «Enter» para "
@@ -543,8 +547,10 @@ QString PresentQAWindow::answerHelp() const
 {
     return SoundOn()
                ? QStringLiteral("Press enter to select this answer. Press Tab or Arrows to hear question "
-                                "again. Press F10 for previous question.")
-               : QStringLiteral("Press enter to select this answer. Press F10 for previous question.");
+                                "again. Press F10 for previous question. Press Ctrl+Plus or Ctrl+Minus to "
+                                "change the text size.")
+               : QStringLiteral("Press enter to select this answer. Press F10 for previous question. Press "
+                                "Ctrl+Plus or Ctrl+Minus to change the text size.");
 }
 
 void PresentQAWindow::setQuestionFocusColours(bool focused)

@@ -62,11 +62,14 @@ QList<int> shownAnswers(QWidget* window)
 }
 
 const QString EnglishQuestionHelp = QStringLiteral(
-    "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous question.");
-const QString LongAnswerHelp = QStringLiteral("Press enter to select this answer. Press Tab or Arrows to "
-                                              "hear question again. Press F10 for previous question.");
+    "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous question. Press "
+    "Ctrl+Plus or Ctrl+Minus to change the text size.");
+const QString LongAnswerHelp = QStringLiteral(
+    "Press enter to select this answer. Press Tab or Arrows to hear question again. Press F10 for previous "
+    "question. Press Ctrl+Plus or Ctrl+Minus to change the text size.");
 const QString ShortAnswerHelp =
-    QStringLiteral("Press enter to select this answer. Press F10 for previous question.");
+    QStringLiteral("Press enter to select this answer. Press F10 for previous question. Press Ctrl+Plus or "
+                   "Ctrl+Minus to change the text size.");
 
 QLabel* answerText(QWidget* window, int i)
 {
@@ -228,7 +231,10 @@ private Q_SLOTS:
         QCOMPARE(focus(), instructions);
         QVERIFY(instructions->toPlainText().startsWith(
             QStringLiteral("\n This questionnaire measures truthfulness.")));
-        QCOMPARE(helpLine(m_window.get()), QStringLiteral("When ready press Enter to continue."));
+        QCOMPARE(
+            helpLine(m_window.get()),
+            QStringLiteral("When ready press Enter to continue. Press Up or Down to scroll, Ctrl+Plus or "
+                           "Ctrl+Minus to change the text size."));
         QVERIFY(!m_window->findChild<QGroupBox*>(QStringLiteral("fraQuestions"))->isVisible());
         key(Qt::Key_Down); // other keys do nothing
         key(Qt::Key_F10);
@@ -622,7 +628,10 @@ private Q_SLOTS:
             "Instrucciones\n     Varias oraciones que aparecen en este cuaderno son de carácter íntimo.")));
         QVERIFY(
             instructions->toPlainText().endsWith(QStringLiteral("Oprima la tecla «Enter» para comenzar.")));
-        QCOMPARE(helpLine(m_window.get()), QStringLiteral("Oprima la tecla «Enter» para seguir."));
+        QCOMPARE(
+            helpLine(m_window.get()),
+            QStringLiteral("Oprima la tecla «Enter» para seguir. Oprima las teclas de flechas para mover "
+                           "el texto, o «Ctrl» y «+» o «-» para cambiar el tamaño de la letra."));
         key(Qt::Key_Return);
         QVERIFY(instructions->toPlainText().startsWith(
             QStringLiteral("Sección 1\n\nLas oraciones de esta sección deben contestarse con «Cierto» o")));
@@ -630,7 +639,8 @@ private Q_SLOTS:
         QCOMPARE(helpLine(m_window.get()),
                  QStringLiteral(
                      "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. "
-                     "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior."));
+                     "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior. "
+                     "Oprima «Ctrl» y «+» o «-» para cambiar el tamaño de la letra."));
         QCOMPARE(textBox(m_window.get(), "txtQuestion")->toPlainText(), QStringLiteral("1. Oración 1"));
         key(Qt::Key_Down);
         QCOMPARE(helpLine(m_window.get()), LongAnswerHelp); // no Spanish form
