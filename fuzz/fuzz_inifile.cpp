@@ -7,6 +7,8 @@
 
 #include "FuzzSupport.h"
 
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QString path = kvdfuzz::scratchPath(QStringLiteral("kvd.ini"));
@@ -20,6 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)settings.GetPrintDOSSetting();
     (void)settings.secretCode();
     (void)settings.scannerDevice();
+    if (const int percent = settings.textSize().percent(); percent < 100 || percent > 250)
+        std::abort(); // the text size is always one the on-screen test can show
     (void)kvd::LoadScanSettings(path);
 
     kvd::IniFile ini(path);

@@ -169,8 +169,8 @@ AddClientWorkflow::WaitingClients AddClientWorkflow::askAboutWaitingClients()
 // The language, then, once the client is at the keyboard, the test; true when the answers were stored.
 bool AddClientWorkflow::runTestPresentation(EnteredClient& client)
 {
-    OnScreenTest test(
-        {m_state.store, m_state.questionDb, m_state.programFolder, m_state.SndPath, m_narration, nullptr});
+    OnScreenTest test({m_state.store, m_state.questionDb, m_state.programFolder, m_state.SndPath, m_narration,
+                       m_state.textSize, nullptr});
     if (!test.prepare(m_window))
         return false;
     m_window->showBlankArea();

@@ -26,6 +26,7 @@ void ProgramStartUp::run()
     m_state.FilePath = settings.GetINIFilePath();
     m_state.SndPath = settings.GetINISndPath();
     m_state.secretCode = settings.secretCode();
+    m_state.textSize = settings.textSize();
     if (DriveSelect(m_dialogParent, settings, m_state, m_folderPicker).run(true) ==
         DriveSelect::Outcome::EndProgram) {
         end(false);

@@ -104,4 +104,14 @@ QString KvdSettings::scannerDevice() const
     return m_ini.readString(u"Scanner", u"Device", QString()).trimmed();
 }
 
+TextSize KvdSettings::textSize() const
+{
+    QString value = m_ini.readString(u"Presentation", u"TextSize", QString()).trimmed();
+    if (value.endsWith(u'%'))
+        value = value.chopped(1).trimmed();
+    bool number = false;
+    const int percent = value.toInt(&number);
+    return number ? TextSize(percent) : TextSize();
+}
+
 } // namespace kvd

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IniFile.h"
+#include "TextSize.h"
 
 #include <QString>
 
@@ -28,6 +29,10 @@ public:
 
     // [Scanner] Device: where answer sheets are scanned from, blanks around it removed; empty when missing.
     QString scannerDevice() const;
+
+    // [Presentation] TextSize: the text size each on-screen test starts at, in percent (a "%" may follow the
+    // number). Missing, empty or not a whole number: 100 %; a number outside 100..250: the nearer end.
+    TextSize textSize() const;
 
     QString lastError() const { return m_ini.lastError(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ScanSettings.h"
+#include "core/TextSize.h"
 #include "records/ClientStore.h"
 #include "records/Database.h"
 
@@ -19,6 +20,7 @@ struct ProgramState
     QString SndPath;                          // narration folder text
     QString secretCode = QStringLiteral("K"); // the supervisor's code, as kvd.ini gives it (upper case)
     bool PrintDOS = true;
+    TextSize textSize;         // the size the on-screen test's text starts at, as kvd.ini gives it
     ScanSettings scanSettings; // the batch scan settings last confirmed (kvdtest.ini)
     Database questionDb{QStringLiteral("kvd-questions")};
     Database scannedDb{QStringLiteral("kvd-scanned-clients")};

@@ -32,6 +32,15 @@ QStringList wrapEnglishLine(const QString& line)
     return lines;
 }
 
+// The blanks a line starts with.
+qsizetype indentOf(const QString& line)
+{
+    qsizetype blanks = 0;
+    while (blanks < line.size() && line.at(blanks) == u' ')
+        ++blanks;
+    return blanks;
+}
+
 QString joined(const QStringList& lines)
 {
     return lines.join(QStringLiteral("\r\n"));
@@ -66,6 +75,21 @@ InstructionScreens InitInst(const QString& language, const InstructionTexts& tex
         screens[screen] = joined(lines);
     }
     return screens;
+}
+
+QString flowedInstructions(const QString& screen)
+{
+    QStringList lines;
+    for (const QString& line :
+         QString(screen).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n')) {
+        const bool continues = !lines.isEmpty() && !lines.last().trimmed().isEmpty() &&
+                               !line.trimmed().isEmpty() && indentOf(line) <= 1 && indentOf(lines.last()) < 4;
+        if (continues)
+            lines.last() += line.startsWith(u' ') ? line : u' ' + line;
+        else
+            lines.append(line);
+    }
+    return lines.join(u'\n');
 }
 
 std::optional<InstructionScreens> loadInstructionScreens(const QString& programFolder,

@@ -24,6 +24,12 @@ QString instructionClip(int screen);
 // carries its own heading); each section text after the heading "Sección n" and an empty line.
 InstructionScreens InitInst(const QString& language, const InstructionTexts& texts);
 
+// A screen's text as the window shows it, lines ended by LF: the lines of a paragraph (each after the first
+// starting with at most one blank) are joined, so that the window wraps them at its own width and text size.
+// An empty line, a line indented by two blanks or more (a list entry, a Spanish paragraph's start) and a line
+// after one indented by four or more (after a list entry) keep their own line.
+QString flowedInstructions(const QString& screen);
+
 // Reads <language>-instructions.txt of the program folder (Windows-1252, as the deployment builder writes it)
 // and lays it out. Fails with *error naming the file when it cannot be read or is incomplete.
 std::optional<InstructionScreens> loadInstructionScreens(const QString& programFolder,

@@ -69,7 +69,7 @@ bool OnScreenTest::exec(QWidget* parent, EnteredClient& client, SittingKeeping k
         return false;
     PresentQAWindow window(m_setup.store, client, *m_material, m_setup.narration,
                            NarrationFolder(m_setup.programFolder, m_setup.sndPath, m_material->language),
-                           std::move(keeping), parent);
+                           m_setup.textSize, std::move(keeping), parent);
     return window.exec() == QDialog::Accepted;
 }
 

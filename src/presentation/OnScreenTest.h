@@ -17,8 +17,8 @@ class Database;
 class NarrationPlayer;
 
 // What the on-screen test works with: the client store the new client is saved to, the question database, the
-// program folder (the instruction files and the journals of sittings), [Path] SndPath, the narration player
-// and the clock that dates the journals (the computer's when none is given).
+// program folder (the instruction files and the journals of sittings), [Path] SndPath, the narration player,
+// the text size the test starts at and the clock that dates the journals (the computer's when none is given).
 struct OnScreenTestSetup
 {
     ClientStore& store;
@@ -26,6 +26,7 @@ struct OnScreenTestSetup
     QString programFolder;
     QString sndPath;
     NarrationPlayer& narration;
+    TextSize textSize;
     const Clock* clock = nullptr;
 };
 

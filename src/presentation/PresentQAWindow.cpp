@@ -1,6 +1,7 @@
 #include "presentation/PresentQAWindow.h"
 
 #include "core/Clock.h"
+#include "presentation/FittedTextBox.h"
 #include "records/ClientStore.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoices.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -38,6 +41,8 @@ struct FixedTexts
     const char* answerHelpQuiet; // without sound
     const char* replayInstructions;
     const char* replayItem;
+    const char* instructionKeys; // scrolling and the text size
+    const char* itemKeys;        // the text size
     const char* noteTitle;
     const char* partNote;
     const char* finalNote;
@@ -58,6 +63,8 @@ constexpr FixedTexts English{
     "Press enter to select this answer. Press F10 for previous question.",
     " Press F5 to hear the instructions again.",
     " Press F5 to hear the question and answers again.",
+    " Press Up or Down to scroll, Ctrl+Plus or Ctrl+Minus to change the text size.",
+    " Press Ctrl+Plus or Ctrl+Minus to change the text size.",
     "Presentation Note",
     "You have completed this part of the test. Press Enter to continue.",
     "You have completed the test. Thank you for your participation.\n\nPress Enter to continue.",
@@ -80,6 +87,9 @@ constexpr FixedTexts Spanish{
     "anterior.",
     " Oprima la tecla «F5» para oír las instrucciones otra vez.",
     " Oprima la tecla «F5» para oír otra vez la pregunta y las respuestas.",
+    " Oprima las teclas de flechas para mover el texto, o «Ctrl» y «+» o «-» para cambiar el tamaño de la "
+    "letra.",
+    " Oprima «Ctrl» y «+» o «-» para cambiar el tamaño de la letra.",
     "Nota de Presentación",
     "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.",
     "Usted ha terminado la prueba. Se le agradece su participación.\n\nOprima la tecla «Enter» para "
@@ -107,9 +117,8 @@ bool isEnter(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-QPlainTextEdit* createTextBox(const QString& name, const QString& accessibleName, QWidget* parent)
+template <typename Box> Box* createTextBox(const QString& name, const QString& accessibleName, Box* box)
 {
-    auto* box = new QPlainTextEdit(parent);
     box->setObjectName(name);
     box->setAccessibleName(accessibleName);
     box->setReadOnly(true);
@@ -148,11 +157,11 @@ QString readyHelp(const QString& language)
 }
 
 PresentQAWindow::PresentQAWindow(ClientStore& store, EnteredClient& client, TestMaterial material,
-                                 NarrationPlayer& player, const QString& narrationFolder,
+                                 NarrationPlayer& player, const QString& narrationFolder, TextSize textSize,
                                  SittingKeeping keeping, QWidget* parent)
     : QDialog(parent), m_store(store), m_client(client), m_material(std::move(material)),
       m_sitting(itemNumbers(m_material.items)), m_narration(player, narrationFolder, this),
-      m_spanish(isSpanish(m_material.language)), m_keeping(std::move(keeping))
+      m_spanish(isSpanish(m_material.language)), m_keeping(std::move(keeping)), m_textSize(textSize)
 {
     setObjectName(QStringLiteral("frmPresentQA"));
     setWindowTitle(text(fixedTexts(m_spanish).caption));
@@ -174,18 +183,18 @@ void PresentQAWindow::buildUi()
 {
     m_msgPanel = createMsgPanel(this);
 
+    // The help line wraps rather than widen the window past the screen.
+    m_msgPanel->setWordWrap(true);
+
     m_picContainer = new QWidget(this);
     m_picContainer->setObjectName(QStringLiteral("picContainer"));
-    QFont larger = m_picContainer->font();
-    larger.setPointSizeF(larger.pointSizeF() * 1.25);
-    m_picContainer->setFont(larger);
     m_screens = new QStackedLayout(m_picContainer);
 
     const FixedTexts& texts = fixedTexts(m_spanish);
     m_fraInstructions = new QGroupBox(text(texts.instructionsTitle), m_picContainer);
     m_fraInstructions->setObjectName(QStringLiteral("fraInstructions"));
-    m_txtInstructions =
-        createTextBox(QStringLiteral("txtInstructions"), text(texts.instructionsTitle), m_fraInstructions);
+    m_txtInstructions = createTextBox(QStringLiteral("txtInstructions"), text(texts.instructionsTitle),
+                                      new QPlainTextEdit(m_fraInstructions));
     (new QVBoxLayout(m_fraInstructions))->addWidget(m_txtInstructions);
 
     m_itemPage = new QWidget(m_picContainer);
@@ -193,8 +202,8 @@ void PresentQAWindow::buildUi()
     itemLayout->setContentsMargins(0, 0, 0, 0);
     m_fraQuestions = new QGroupBox(text(texts.questionTitle), m_itemPage);
     m_fraQuestions->setObjectName(QStringLiteral("fraQuestions"));
-    m_txtQuestion = createTextBox(QStringLiteral("txtQuestion"), text(texts.questionTitle), m_fraQuestions);
-    m_txtQuestion->setMaximumHeight(6 * m_txtQuestion->fontMetrics().height());
+    m_txtQuestion = createTextBox(QStringLiteral("txtQuestion"), text(texts.questionTitle),
+                                  new FittedTextBox(m_fraQuestions));
     (new QVBoxLayout(m_fraQuestions))->addWidget(m_txtQuestion);
     setQuestionFocusColours(false);
 
@@ -214,7 +223,6 @@ void PresentQAWindow::buildUi()
         button->setAutoDefault(false);
         button->setDefault(false);
         button->setFocusPolicy(Qt::StrongFocus);
-        button->setFixedSize(2 * button->fontMetrics().height(), 2 * button->fontMetrics().height());
         auto* answerText = new QLabel(panel);
         answerText->setObjectName(QStringLiteral("txtButtonText_%1").arg(i));
         answerText->setTextFormat(Qt::PlainText);
@@ -222,13 +230,12 @@ void PresentQAWindow::buildUi()
         answerText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         auto* row = new QHBoxLayout(panel);
         row->setContentsMargins(5, 5, 5, 5);
-        row->addWidget(button);
+        row->addWidget(button, 0, Qt::AlignTop); // beside the first line of a long answer
         row->addWidget(answerText);
         answers->addWidget(panel);
         m_panels[i] = panel;
         m_buttons[i] = button;
         m_answerTexts[i] = answerText;
-        setAnswerTextBold(i, false);
         connect(button, &QPushButton::clicked, this, [this, i] { selectAnswer(i); });
         button->installEventFilter(this);
         answerText->installEventFilter(this);
@@ -252,7 +259,41 @@ void PresentQAWindow::buildUi()
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_picContainer, 1);
     layout->addWidget(m_msgPanel);
-    resize(800, 560);
+    applyTextSize();
+    // The test fills the screen: large text needs the room, and nothing behind it distracts the client.
+    if (const QScreen* shown = screen())
+        resize(shown->availableGeometry().size());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+// The application's font at a text size on the screen the window is on.
+QFont PresentQAWindow::fontOfSize(TextSize size) const
+{
+    const QScreen* shown = screen();
+    QFont sized = font();
+    sized.setPixelSize(size.pixelSize(shown ? shown->geometry().height() : 0, [sized](int pixels) mutable {
+        sized.setPixelSize(pixels);
+        return QFontMetrics(sized).lineSpacing();
+    }));
+    return sized;
+}
+
+// The instructions, the statement and the answers in the text size of the sitting. The frames' titles and the
+// help line stay at the normal size, leaving the room to the text the client reads. An answer's button is a
+// square as tall as a line.
+void PresentQAWindow::applyTextSize()
+{
+    const QFont normal = fontOfSize(TextSize());
+    m_picContainer->setFont(normal);
+    m_msgPanel->setFont(normal);
+    const QFont text = fontOfSize(m_textSize);
+    m_txtInstructions->setFont(text);
+    m_txtQuestion->setFont(text);
+    const int side = QFontMetrics(text).lineSpacing();
+    for (int i = 0; i <= LastAnswerIndex; ++i) {
+        m_buttons[i]->setFixedSize(side, side);
+        setAnswerTextBold(i, m_buttons[i]->hasFocus());
+    }
 }
 
 void PresentQAWindow::showScreen(Screen screen)
@@ -329,7 +370,7 @@ void PresentQAWindow::showItem()
 {
     const QuestionItem& row = item();
 
-    m_txtQuestion->setPlainText(QString::number(row.id) + QStringLiteral(". ") + row.statement);
+    m_txtQuestion->setText(QString::number(row.id) + QStringLiteral(". ") + row.statement);
     for (int i = 0; i <= LastAnswerIndex; ++i) {
         const bool offered = row.offers(i + 1);
         m_panels[i]->setVisible(offered);
@@ -349,8 +390,8 @@ void PresentQAWindow::TestInstructions(int screen)
     m_instructionScreen = std::clamp(screen, 0, InstructionScreenCount - 1);
     m_txtInstructions->clear();
     showScreen(Screen::Instructions);
-    QString shown = m_material.instructions.at(std::clamp(screen, 0, InstructionScreenCount - 1));
-    m_txtInstructions->setPlainText(shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    const QString& shown = m_material.instructions.at(std::clamp(screen, 0, InstructionScreenCount - 1));
+    m_txtInstructions->setPlainText(flowedInstructions(shown));
     m_txtInstructions->moveCursor(QTextCursor::Start);
     m_txtInstructions->setFocus(Qt::OtherFocusReason);
 }
@@ -421,6 +462,8 @@ bool PresentQAWindow::handleKey(QObject* watched, QKeyEvent* key)
             replay();
         return true;
     }
+    if (viewKey(watched, key))
+        return true;
     const Qt::KeyboardModifiers modifiers = key->modifiers();
     if (key->key() == Qt::Key_F10) {
         if (modifiers.testFlag(Qt::ShiftModifier) && modifiers.testFlag(Qt::AltModifier))
@@ -449,6 +492,32 @@ bool PresentQAWindow::handleKey(QObject* watched, QKeyEvent* key)
     if (answer >= 0 && watched == m_buttons[answer])
         return answerKey(answer, key);
     return true;
+}
+
+// The keys that change how a screen shows, never what it shows: the text size on every screen, and the keys
+// that scroll an instruction screen. True when the key was one of them.
+bool PresentQAWindow::viewKey(QObject* watched, QKeyEvent* key)
+{
+    if (const int step = TextSize::stepOfKey(key->key(), key->modifiers()); step != 0) {
+        m_textSize = step > 0 ? m_textSize.larger() : m_textSize.smaller();
+        applyTextSize();
+        return true;
+    }
+    if (watched != m_txtInstructions || m_screen != Screen::Instructions)
+        return false;
+    const std::pair<int, QAbstractSlider::SliderAction> scrolls[] = {
+        {Qt::Key_Up, QAbstractSlider::SliderSingleStepSub},
+        {Qt::Key_Down, QAbstractSlider::SliderSingleStepAdd},
+        {Qt::Key_PageUp, QAbstractSlider::SliderPageStepSub},
+        {Qt::Key_PageDown, QAbstractSlider::SliderPageStepAdd},
+    };
+    for (const auto& [scrollKey, action] : scrolls) {
+        if (key->key() == scrollKey) {
+            m_txtInstructions->verticalScrollBar()->triggerAction(action);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool PresentQAWindow::answerKey(int index, QKeyEvent* key)
@@ -536,19 +605,21 @@ void PresentQAWindow::answerLeft(int index)
 QString PresentQAWindow::instructionHelp() const
 {
     const FixedTexts& texts = fixedTexts(m_spanish);
-    return text(texts.instructionHelp) + (SoundOn() ? text(texts.replayInstructions) : QString());
+    return text(texts.instructionHelp) + (SoundOn() ? text(texts.replayInstructions) : QString()) +
+           text(texts.instructionKeys);
 }
 
 QString PresentQAWindow::questionHelp() const
 {
     const FixedTexts& texts = fixedTexts(m_spanish);
-    return text(texts.questionHelp) + (SoundOn() ? text(texts.replayItem) : QString());
+    return text(texts.questionHelp) + (SoundOn() ? text(texts.replayItem) : QString()) + text(texts.itemKeys);
 }
 
 QString PresentQAWindow::answerHelp() const
 {
     const FixedTexts& texts = fixedTexts(m_spanish);
-    return SoundOn() ? text(texts.answerHelp) + text(texts.replayItem) : text(texts.answerHelpQuiet);
+    return (SoundOn() ? text(texts.answerHelp) + text(texts.replayItem) : text(texts.answerHelpQuiet)) +
+           text(texts.itemKeys);
 }
 
 // F5: the narration of what is on screen again, from its start; the focus and the answers stay as they are.
@@ -576,7 +647,7 @@ void PresentQAWindow::setQuestionFocusColours(bool focused)
 void PresentQAWindow::setAnswerTextBold(int index, bool bold)
 {
     QLabel* label = m_answerTexts[index];
-    QFont font = label->font();
+    QFont font = m_txtQuestion->font(); // the text size of the sitting, in bold or not
     font.setBold(bold);
     label->setFont(font);
     QPalette palette = label->palette();

@@ -2,6 +2,7 @@
 
 #include "core/SittingJournal.h"
 #include "core/TestSitting.h"
+#include "core/TextSize.h"
 #include "presentation/InstructionScreens.h"
 #include "presentation/Narration.h"
 #include "presentation/QuestionBank.h"
@@ -26,6 +27,7 @@ namespace kvd {
 class ClientStore;
 class Clock;
 struct EnteredClient;
+class FittedTextBox;
 class HelpLine;
 class NarrationPlayer;
 
@@ -62,9 +64,14 @@ QString readyHelp(const QString& language);
 // answer, Down/Right/Tab go to the next shown answer and Up/Left/Shift+Tab to the one before, and past either
 // end back to the question, which narrates the statement again; Enter or Space chooses the focused answer;
 // F10 shows the previous item; F5 narrates the screen again (the instructions, or the statement and then each
-// of its answers) and changes nothing else. Everything else does nothing. Only Shift+Alt+F10 (the
+// of its answers) and changes nothing else. On every screen Ctrl+Plus (or Ctrl+=, or the keypad's plus) and
+// Ctrl+Minus make the text a step larger or smaller (TextSize); on an instruction screen too long for the
+// window, Up, Down, Page Up and Page Down scroll it. Everything else does nothing. Only Shift+Alt+F10 (the
 // supervisor's abort, which drops the client) and the end of the test close the window: Escape and the window
 // manager's close are refused. A held key repeats nothing that answers an item or leaves a screen.
+//
+// The window fills the screen. At any text size a statement shows whole, with no scrolling (its box grows
+// with it) and every answer wraps to the width of the window.
 //
 // A kept sitting is written to its journal when the window is shown, after every answer (then at the item
 // that comes next) and after every move back; the journal is removed when the answers are stored or the test
@@ -77,9 +84,10 @@ class PresentQAWindow : public QDialog
     Q_OBJECT
 public:
     // material.items must hold items 1 to 161 in order (readQuestionTable); narrationFolder is the
-    // NarrationFolder of the language.
+    // NarrationFolder of the language; textSize the size the text starts at.
     PresentQAWindow(ClientStore& store, EnteredClient& client, TestMaterial material, NarrationPlayer& player,
-                    const QString& narrationFolder, SittingKeeping keeping = {}, QWidget* parent = nullptr);
+                    const QString& narrationFolder, TextSize textSize, SittingKeeping keeping = {},
+                    QWidget* parent = nullptr);
     ~PresentQAWindow() override;
 
     QString Language() const { return m_material.language; }
@@ -95,6 +103,7 @@ public:
     int response(int item) const; // the answer chosen for item (1..5), 0 while unanswered
     bool SoundOn() const { return m_narration.SoundOn(); }
     bool instructionsShowing() const { return m_screen == Screen::Instructions; }
+    TextSize textSize() const { return m_textSize; }
 
     void reject() override; // Escape: the client cannot leave the test
 
@@ -110,6 +119,9 @@ private:
     void buildUi();
     void showScreen(Screen screen);
     bool handleKey(QObject* watched, QKeyEvent* key);
+    bool viewKey(QObject* watched, QKeyEvent* key);
+    QFont fontOfSize(TextSize size) const;
+    void applyTextSize();
     bool answerKey(int index, QKeyEvent* key);
     void leaveInstructions();
     void questionFocused();
@@ -143,6 +155,7 @@ private:
     bool m_spanish;
     SittingKeeping m_keeping;
     bool m_journalFailed = false; // reported once
+    TextSize m_textSize;
 
     bool m_firstCall = true; // GetNextQuestion shows the first item as it is
     bool m_generalInstructions = false;
@@ -160,7 +173,7 @@ private:
     QWidget* m_itemPage = nullptr;
     QWidget* m_blankPage = nullptr;
     QPlainTextEdit* m_txtInstructions = nullptr;
-    QPlainTextEdit* m_txtQuestion = nullptr;
+    FittedTextBox* m_txtQuestion = nullptr;
     std::array<QFrame*, QuestionItem::AnswerSlots> m_panels{};
     std::array<QPushButton*, QuestionItem::AnswerSlots> m_buttons{};
     std::array<QLabel*, QuestionItem::AnswerSlots> m_answerTexts{};

@@ -17,7 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 
 using kvd::Field;
@@ -430,12 +432,14 @@ private Q_SLOTS:
     }
 
     // The on-screen chain end to end with one language: no language window, the ready prompt, the test taken
-    // at the keyboard, the client stored and counted by the entry workflow, then the secret code.
+    // at the keyboard in the text size of the program's settings, the client stored and counted by the entry
+    // workflow, then the secret code.
     void onScreenTestStoresAndCountsTheClient()
     {
         m_fixture.reset(); // the presentation fixture brings its own program folder
         kvdtest::PresentationFixture fixture;
         fixture.openQuestions();
+        fixture.program.state.textSize = kvd::TextSize(200);
         SelectEntryMethodWindow window;
         kvd::AddClientWorkflow workflow(fixture.program.state, fixture.narration(), QDate::currentDate());
         workflow.attach(window);
@@ -451,6 +455,9 @@ private Q_SLOTS:
                 QVERIFY(QTest::qWaitForWindowActive(test));
                 // The sitting is kept in a journal while it lasts.
                 QCOMPARE(kvd::SittingJournal::inFolder(fixture.program.programDir()).size(), 1);
+                const QFont text = test->findChild<QPlainTextEdit*>(QStringLiteral("txtQuestion"))->font();
+                QVERIFY(QFontMetrics(text).lineSpacing() >=
+                        kvd::TextSize(200).lineHeight(test->screen()->geometry().height()));
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
                 for (int item = 1; item <= kvd::ItemCount; ++item) {
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // instructions, or nothing

@@ -63,13 +63,16 @@ private Q_SLOTS:
         m_devices = std::make_unique<kvdtest::DeviceDoubles>();
     }
 
+    // The clients of the data folder kvd.ini names, and the text size it gives the on-screen test.
     void startsOnTheSavedDataFolder()
     {
         kvdtest::ProgramFixture fixture;
         fixture.writeClients({QStringLiteral("Ann"), QStringLiteral("Bob"), QStringLiteral("Cy")});
+        fixture.writeIni(fixture.ini() + QStringLiteral("[Presentation]\r\nTextSize=175\r\n"));
         kvd::MainWindow window(fixture.state, m_devices->devices());
 
         QCOMPARE(kvdtest::runStartUp(window, fixture.state, m_devices->folders), kvdtest::StartUp::Ready);
+        QCOMPARE(fixture.state.textSize.percent(), 175);
 
         QCOMPARE(fixture.state.store.count(), 3);
         QCOMPARE(window.currentClient(), 1);

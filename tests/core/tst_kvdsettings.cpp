@@ -30,6 +30,8 @@ private Q_SLOTS:
     void saveFailureIsReported();
     void secretCode_data();
     void secretCode();
+    void textSize_data();
+    void textSize();
 
     void resolveDataFolder_data();
     void resolveDataFolder();
@@ -159,6 +161,38 @@ void TestKvdSettings::secretCode()
 
     kvdtest::writeFile(iniPath(), "[Settings]\r\n" + line + "\r\n");
     QCOMPARE(KvdSettings(iniPath()).secretCode(), code);
+}
+
+// A whole number of percent, clamped to 100..250; anything else is the normal size.
+void TestKvdSettings::textSize_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("percent");
+
+    QTest::newRow("no file") << QByteArray() << 100;
+    QTest::newRow("missing key") << QByteArray("[Presentation]\r\nOther=150\r\n") << 100;
+    QTest::newRow("a step") << QByteArray("[Presentation]\r\nTextSize=150\r\n") << 150;
+    QTest::newRow("between steps, blanks and a per cent sign")
+        << QByteArray("[presentation]\r\ntextsize =  130 % \r\n") << 130;
+    QTest::newRow("largest") << QByteArray("[Presentation]\r\nTextSize=250\r\n") << 250;
+    QTest::newRow("too large") << QByteArray("[Presentation]\r\nTextSize=400\r\n") << 250;
+    QTest::newRow("too small") << QByteArray("[Presentation]\r\nTextSize=50\r\n") << 100;
+    QTest::newRow("negative") << QByteArray("[Presentation]\r\nTextSize=-200\r\n") << 100;
+    QTest::newRow("empty") << QByteArray("[Presentation]\r\nTextSize=\r\n") << 100;
+    QTest::newRow("a word") << QByteArray("[Presentation]\r\nTextSize=large\r\n") << 100;
+    QTest::newRow("a number and a word") << QByteArray("[Presentation]\r\nTextSize=200 big\r\n") << 100;
+    QTest::newRow("a fraction") << QByteArray("[Presentation]\r\nTextSize=150.5\r\n") << 100;
+    QTest::newRow("in another section") << QByteArray("[Settings]\r\nTextSize=200\r\n") << 100;
+}
+
+void TestKvdSettings::textSize()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, percent);
+
+    if (!file.isNull())
+        kvdtest::writeFile(iniPath(), file);
+    QCOMPARE(KvdSettings(iniPath()).textSize().percent(), percent);
 }
 
 void TestKvdSettings::resolveDataFolder_data()

@@ -89,8 +89,8 @@ int main(int argc, char** argv)
         workflow.offerStoppedSittings(nullptr);
         stored = workflow.storedClient();
     } else {
-        kvd::OnScreenTest test(
-            {state.store, state.questionDb, state.programFolder, state.SndPath, narration, nullptr});
+        kvd::OnScreenTest test({state.store, state.questionDb, state.programFolder, state.SndPath, narration,
+                                state.textSize, nullptr});
         if (!test.prepare(nullptr))
             return fail("cannot prepare the test", QString());
         kvd::EnteredClient client{kvd::newClientRecord(QDate(2024, 3, 4)), 0};

@@ -184,6 +184,29 @@ struct PresentationFixture
         }
     }
 
+    // A language as the demonstration content of contentFolder (the repository's content/) has it: its
+    // question table questions/<language>.tsv and its instructions questions/<language>-instructions.txt.
+    void addContentLanguage(const QString& language, const QString& contentFolder)
+    {
+        const QDir questions(contentFolder + QStringLiteral("/questions"));
+        const QStringList lines =
+            QString::fromUtf8(readFile(questions.filePath(language + QStringLiteral(".tsv"))))
+                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                .split(u'\n', Qt::SkipEmptyParts);
+        QList<QuestionRow> rows;
+        for (const QString& line : lines.mid(1)) {
+            QStringList cells = line.split(u'\t');
+            cells.resize(13);
+            rows.append({cells[0], cells[1], cells[2], cells.mid(3, 5), cells.mid(8, 5)});
+        }
+        if (rows.size() != kvd::ItemCount)
+            qFatal("the %s content of %s holds no whole test", qPrintable(language),
+                   qPrintable(contentFolder));
+        addLanguage(language, rows);
+        writeInstructions(language, QString::fromUtf8(readFile(
+                                        questions.filePath(language + QStringLiteral("-instructions.txt")))));
+    }
+
     // As the deployment builder writes it: Windows-1252 with CR LF line ends.
     void writeInstructions(const QString& language, QString text) const
     {
@@ -208,7 +231,12 @@ struct PresentationFixture
 
     kvd::OnScreenTestSetup setup()
     {
-        return {store(), program.state.questionDb, program.programDir(), program.state.SndPath, narration(),
+        return {store(),
+                program.state.questionDb,
+                program.programDir(),
+                program.state.SndPath,
+                narration(),
+                program.state.textSize,
                 nullptr};
     }
 
@@ -234,11 +262,13 @@ struct PresentationFixture
 
     // A presentation window for the new client.
     std::unique_ptr<kvd::PresentQAWindow> window(const QString& language = QStringLiteral("English"),
+                                                 kvd::TextSize textSize = kvd::TextSize(),
                                                  kvd::SittingKeeping keeping = {})
     {
         return std::make_unique<kvd::PresentQAWindow>(
             store(), newClient, material(language), narration(),
-            kvd::NarrationFolder(program.programDir(), program.state.SndPath, language), std::move(keeping));
+            kvd::NarrationFolder(program.programDir(), program.state.SndPath, language), textSize,
+            std::move(keeping));
     }
 };
 

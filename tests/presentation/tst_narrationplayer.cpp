@@ -227,7 +227,8 @@ private Q_SLOTS:
             writeFile(clips.filePath(QLatin1String(clip) + u".wav"_s), sineWave(1.5));
         kvd::QtNarrationPlayer player;
         kvd::PresentQAWindow window(fixture.store(), fixture.newClient, fixture.material(), player,
-                                    kvd::NarrationFolder(fixture.program.programDir(), u"."_s, u"English"_s));
+                                    kvd::NarrationFolder(fixture.program.programDir(), u"."_s, u"English"_s),
+                                    kvd::TextSize());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QVERIFY(window.SoundOn());

@@ -200,6 +200,36 @@ private Q_SLOTS:
         QCOMPARE(kvd::instructionClip(4), u"Inst2.wav"_s);
     }
 
+    // The lines of a paragraph become one, for the window to wrap at its own width and text size; what is
+    // laid out line by line keeps its lines.
+    void flowedInstructions_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("English paragraph wrapped at 94")
+            << u"\r\n Read each statement and choose the\r\n answer that fits you.\r\n\r\n Press Enter."_s
+            << u"\n Read each statement and choose the answer that fits you.\n\n Press Enter."_s;
+        QTest::newRow("Spanish lines broken by hand")
+            << u"Sección 1\r\n\r\nDeben contestarse con «Cierto» o\r\n«Falso»."_s
+            << u"Sección 1\n\nDeben contestarse con «Cierto» o «Falso»."_s;
+        QTest::newRow("list entries keep their lines")
+            << u" Choose one of these:\r\n\r\n%1Rare or Never\r\n%1Sometimes\r\n\r\n Now."_s.arg(
+                   QString(36, u' '))
+            << u" Choose one of these:\n\n%1Rare or Never\n%1Sometimes\n\n Now."_s.arg(QString(36, u' '));
+        QTest::newRow("a line right after a list entry")
+            << u"            1. casi nunca\r\nLuego oprima «Enter»."_s
+            << u"            1. casi nunca\nLuego oprima «Enter»."_s;
+        QTest::newRow("indented paragraphs") << u"Instrucciones\r\n     Varias oraciones.\r\n     Hay 161."_s
+                                             << u"Instrucciones\n     Varias oraciones.\n     Hay 161."_s;
+        QTest::newRow("blank lines of spaces stay") << u"a\r\n   \r\nb"_s << u"a\n   \nb"_s;
+    }
+    void flowedInstructions()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QString, shown);
+        QCOMPARE(kvd::flowedInstructions(screen), shown);
+    }
+
     // Where a clip is looked for: SndPath (backslashes accepted, relative to the program folder), then
     // KVDTest/sound/<language>/.
     void narrationFolder_data()

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 
 #include <cerrno>
 
@@ -60,15 +62,76 @@ QList<int> shownAnswers(QWidget* window)
     return shown;
 }
 
-const QString EnglishQuestionHelp =
-    QStringLiteral("Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous "
-                   "question. Press F5 to hear the question and answers again.");
-const QString LongAnswerHelp =
-    QStringLiteral("Press enter to select this answer. Press Tab or Arrows to "
-                   "hear question again. Press F10 for previous question. Press F5 "
-                   "to hear the question and answers again.");
+const QString EnglishQuestionHelp = QStringLiteral(
+    "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous question. Press "
+    "F5 to hear the question and answers again. Press Ctrl+Plus or Ctrl+Minus to change the text size.");
+const QString LongAnswerHelp = QStringLiteral(
+    "Press enter to select this answer. Press Tab or Arrows to hear question again. Press F10 for previous "
+    "question. Press F5 to hear the question and answers again. Press Ctrl+Plus or Ctrl+Minus to change the "
+    "text size.");
 const QString ShortAnswerHelp =
-    QStringLiteral("Press enter to select this answer. Press F10 for previous question.");
+    QStringLiteral("Press enter to select this answer. Press F10 for previous question. Press Ctrl+Plus or "
+                   "Ctrl+Minus to change the text size.");
+
+QLabel* answerText(QWidget* window, int i)
+{
+    return window->findChild<QLabel*>(QStringLiteral("txtButtonText_%1").arg(i));
+}
+
+// The repository's demonstration content.
+QString contentFolder()
+{
+    return QStringLiteral(KVD_SOURCE_DIR "/content");
+}
+
+// Lets the layouts settle after a change of text, font or size: a box fitted to its text asks for another
+// height once it has been given its width.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Where a widget lies in its window.
+QRect placeIn(QWidget* window, QWidget* widget)
+{
+    return {widget->mapTo(window, QPoint(0, 0)), widget->size()};
+}
+
+// Why the item on screen does not show whole (its statement cut off or scrolled, an answer outside the
+// window or its text cut off); empty when it does.
+QString unfit(QWidget* window)
+{
+    QPlainTextEdit* box = textBox(window, "txtQuestion");
+    QTextCursor cursor(box->document());
+    const QRect firstLine = box->cursorRect(cursor);
+    cursor.movePosition(QTextCursor::End);
+    const QRect lastLine = box->cursorRect(cursor);
+    if (firstLine.top() < 0 || lastLine.bottom() >= box->viewport()->height() ||
+        box->verticalScrollBar()->maximum() > 0)
+        return QStringLiteral("the statement takes %1 pixels of a box of %2 (first line at %3, scrolls %4)")
+            .arg(lastLine.bottom() - firstLine.top() + 1)
+            .arg(box->viewport()->height())
+            .arg(firstLine.top())
+            .arg(box->verticalScrollBar()->maximum());
+    if (!window->rect().contains(placeIn(window, box)))
+        return QStringLiteral("the statement's box lies outside the window");
+    for (int i = 0; i < 5; ++i) {
+        QPushButton* button = answerButton(window, i);
+        QLabel* text = answerText(window, i);
+        if (!button->isVisible())
+            continue;
+        if (!window->rect().contains(placeIn(window, button)) ||
+            !window->rect().contains(placeIn(window, text)))
+            return QStringLiteral("answer %1 lies outside the window").arg(i + 1);
+        if (text->heightForWidth(text->width()) > text->height())
+            return QStringLiteral("answer %1 needs %2 pixels and has %3")
+                .arg(i + 1)
+                .arg(text->heightForWidth(text->width()))
+                .arg(text->height());
+    }
+    return {};
+}
 
 // The code the full run chooses for an item: every offered answer in turn.
 int chosenCode(int item, int offered)
@@ -87,7 +150,7 @@ class TestPresentQA : public QObject
 
     void start(const QString& language = QStringLiteral("English"), kvd::SittingKeeping keeping = {})
     {
-        m_window = m_fixture->window(language, std::move(keeping));
+        m_window = m_fixture->window(language, kvd::TextSize(), std::move(keeping));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
@@ -125,6 +188,24 @@ class TestPresentQA : public QObject
             key(Qt::Key_Return);
         QCOMPARE(m_window->currentItem(), item);
     }
+    // What the client sees and has done, all but the size of the text.
+    QStringList seen() const
+    {
+        QWidget* window = m_window.get();
+        QStringList state{focus()->objectName(),
+                          QString::number(m_window->currentItem()),
+                          m_window->instructionsShowing() ? u"instructions"_s : u"item"_s,
+                          textBox(window, "txtInstructions")->toPlainText(),
+                          textBox(window, "txtQuestion")->toPlainText(),
+                          textBox(window, "txtQuestion")->palette().color(QPalette::Base).name(),
+                          helpLine(window),
+                          m_fixture->narration().calls.join(u',')};
+        for (int item = 1; item <= 3; ++item)
+            state.append(QString::number(m_window->response(item)));
+        for (int i = 0; i < 5; ++i)
+            state.append(answerText(window, i)->font().bold() ? u"bold"_s : u"normal"_s);
+        return state;
+    }
     void verifyClientFileUnchanged()
     {
         QCOMPARE(readFile(m_fixture->program.clientFile()), m_fixture->fileBefore);
@@ -152,9 +233,10 @@ private Q_SLOTS:
         QCOMPARE(focus(), instructions);
         QVERIFY(instructions->toPlainText().startsWith(
             QStringLiteral("\n This questionnaire measures truthfulness.")));
-        QCOMPARE(
-            helpLine(m_window.get()),
-            QStringLiteral("When ready press Enter to continue. Press F5 to hear the instructions again."));
+        QCOMPARE(helpLine(m_window.get()),
+                 QStringLiteral(
+                     "When ready press Enter to continue. Press F5 to hear the instructions again. Press Up "
+                     "or Down to scroll, Ctrl+Plus or Ctrl+Minus to change the text size."));
         QVERIFY(!m_window->findChild<QGroupBox*>(QStringLiteral("fraQuestions"))->isVisible());
         key(Qt::Key_Down); // other keys do nothing
         key(Qt::Key_F10);
@@ -460,9 +542,10 @@ private Q_SLOTS:
         QVERIFY(!m_window->SoundOn());
         QCOMPARE(helpLine(m_window.get()), ShortAnswerHelp);
         key(Qt::Key_Up);
-        QCOMPARE(helpLine(m_window.get()),
-                 QStringLiteral("Use Up or Down arrow keys to highlight answer, then "
-                                "press Enter. Press F10 for previous question."));
+        QCOMPARE(
+            helpLine(m_window.get()),
+            QStringLiteral("Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for "
+                           "previous question. Press Ctrl+Plus or Ctrl+Minus to change the text size."));
         key(Qt::Key_F5);
         QCOMPARE(m_fixture->narration().played(), QStringList());
     }
@@ -602,7 +685,8 @@ private Q_SLOTS:
             instructions->toPlainText().endsWith(QStringLiteral("Oprima la tecla «Enter» para comenzar.")));
         QCOMPARE(helpLine(m_window.get()),
                  QStringLiteral("Oprima la tecla «Enter» para seguir. Oprima la tecla «F5» para oír las "
-                                "instrucciones otra vez."));
+                                "instrucciones otra vez. Oprima las teclas de flechas para mover el texto, o "
+                                "«Ctrl» y «+» o «-» para cambiar el tamaño de la letra."));
         key(Qt::Key_Return);
         QVERIFY(instructions->toPlainText().startsWith(
             QStringLiteral("Sección 1\n\nLas oraciones de esta sección deben contestarse con «Cierto» o")));
@@ -611,7 +695,8 @@ private Q_SLOTS:
                  QStringLiteral(
                      "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. "
                      "Luego oprima la tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior. "
-                     "Oprima la tecla «F5» para oír otra vez la pregunta y las respuestas."));
+                     "Oprima la tecla «F5» para oír otra vez la pregunta y las respuestas. "
+                     "Oprima «Ctrl» y «+» o «-» para cambiar el tamaño de la letra."));
         QCOMPARE(textBox(m_window.get(), "txtQuestion")->toPlainText(), QStringLiteral("1. Oración 1"));
         key(Qt::Key_Down);
         QCOMPARE(helpLine(m_window.get()),
@@ -619,7 +704,7 @@ private Q_SLOTS:
                      "Oprima la tecla «Enter» para escoger esta respuesta. Oprima la tecla «Tab» o las "
                      "teclas de flechas para oír la pregunta otra vez. Oprima la tecla «F10» para ver la "
                      "pregunta anterior. Oprima la tecla «F5» para oír otra vez la pregunta y las "
-                     "respuestas."));
+                     "respuestas. Oprima «Ctrl» y «+» o «-» para cambiar el tamaño de la letra."));
         QCOMPARE(m_fixture->narration().playedPaths.last(),
                  QDir(m_fixture->clipFolder(QStringLiteral("Spanish"))).filePath(QStringLiteral("Q1A1.wav")));
         key(Qt::Key_Up);
@@ -756,6 +841,229 @@ private Q_SLOTS:
         QCOMPARE(stored.get(kvd::Field::Answers), expected);
         QCOMPARE(stored.trimmed(kvd::Field::Name), u"Ann Lee"_s);
         QVERIFY(!QFile::exists(journal.path()));
+    }
+
+    // Ctrl+Plus and Ctrl+Minus (Ctrl+= and the keypad's too) step the text of every screen between 100 % and
+    // 250 %, a line never shorter than the screen's fortieth in proportion, and change nothing else: not the
+    // screen, the item, an answer, the focus, the help line or the narration.
+    void textSizeKeysChangeOnlyTheSize_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::newRow("general instructions") << 0;
+        QTest::newRow("section instructions") << 1;
+        QTest::newRow("question") << 2;
+        QTest::newRow("answer") << 3;
+    }
+    void textSizeKeysChangeOnlyTheSize()
+    {
+        QFETCH(int, screen);
+        start();
+        if (screen >= 1)
+            key(Qt::Key_Return);
+        if (screen >= 2) {
+            key(Qt::Key_Return);
+            answer(2);
+            answer(1);
+        }
+        if (screen == 3)
+            focusAnswer(2);
+        const QStringList before = seen();
+        const int screenHeight = m_window->screen()->geometry().height();
+
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const QList<std::tuple<Qt::Key, Qt::KeyboardModifiers, int>> presses = {
+            {Qt::Key_Plus, ctrl, 125},
+            {Qt::Key_Equal, ctrl, 150},
+            {Qt::Key_Plus, ctrl | Qt::KeypadModifier, 175},
+            {Qt::Key_Plus, ctrl | Qt::ShiftModifier, 200},
+            {Qt::Key_Plus, ctrl, 225},
+            {Qt::Key_Plus, ctrl, 250},
+            {Qt::Key_Plus, ctrl, 250},
+            {Qt::Key_Minus, ctrl, 225},
+            {Qt::Key_Minus, ctrl | Qt::KeypadModifier, 200},
+            {Qt::Key_Minus, ctrl, 175},
+            {Qt::Key_Minus, ctrl, 150},
+            {Qt::Key_Minus, ctrl, 125},
+            {Qt::Key_Minus, ctrl, 100},
+            {Qt::Key_Minus, ctrl, 100},
+            {Qt::Key_Plus, Qt::NoModifier, 100}, // plus alone is no size key
+        };
+        int shownPercent = 100;
+        int shownPixels = textBox(m_window.get(), "txtQuestion")->font().pixelSize();
+        for (const auto& [k, modifiers, percent] : presses) {
+            key(k, modifiers);
+            const QString press = QKeySequence(int(modifiers & ~Qt::KeypadModifier) | k).toString();
+            const QFont font = textBox(m_window.get(), "txtQuestion")->font();
+            QVERIFY2(QFontMetrics(font).lineSpacing() >= kvd::TextSize(percent).lineHeight(screenHeight),
+                     qPrintable(press));
+            QCOMPARE(font.pixelSize() > shownPixels, percent > shownPercent);
+            QCOMPARE(font.pixelSize() < shownPixels, percent < shownPercent);
+            QCOMPARE(textBox(m_window.get(), "txtInstructions")->font().pixelSize(), font.pixelSize());
+            for (int i = 0; i < 5; ++i)
+                QCOMPARE(answerText(m_window.get(), i)->font().pixelSize(), font.pixelSize());
+            QCOMPARE(m_window->textSize().percent(), percent);
+            QCOMPARE(seen(), before);
+            shownPercent = percent;
+            shownPixels = font.pixelSize();
+        }
+    }
+
+    // The sitting starts at the size it is given (kvd.ini's) and steps on from there.
+    void startsAtTheGivenSize()
+    {
+        m_window = m_fixture->window(u"English"_s, kvd::TextSize(130));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        const int screenHeight = m_window->screen()->geometry().height();
+        const auto lineSpacing = [this] {
+            return QFontMetrics(textBox(m_window.get(), "txtInstructions")->font()).lineSpacing();
+        };
+        QVERIFY(lineSpacing() >= kvd::TextSize(130).lineHeight(screenHeight));
+        QVERIFY(lineSpacing() < kvd::TextSize(150).lineHeight(screenHeight));
+        key(Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(m_window->textSize().percent(), 150);
+        QVERIFY(lineSpacing() >= kvd::TextSize(150).lineHeight(screenHeight));
+    }
+
+    // An instruction screen longer than the window scrolls with Up, Down, Page Up and Page Down, and stays
+    // until Enter.
+    void longInstructionsScrollFromTheKeyboard()
+    {
+        m_fixture->addContentLanguage(u"Spanish"_s, contentFolder());
+        m_window = m_fixture->window(u"Spanish"_s, kvd::TextSize(kvd::TextSize::Largest));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        settle();
+        QScrollBar* bar = textBox(m_window.get(), "txtInstructions")->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 1, "the general instructions fit the window at 250 %");
+        key(Qt::Key_Down);
+        QCOMPARE(bar->value(), 1);
+        key(Qt::Key_PageDown);
+        QVERIFY(bar->value() > 2);
+        for (int i = 0; i < bar->maximum(); ++i)
+            key(Qt::Key_PageDown);
+        QCOMPARE(bar->value(), bar->maximum());
+        key(Qt::Key_Up);
+        QCOMPARE(bar->value(), bar->maximum() - 1);
+        for (int i = 0; i < bar->maximum(); ++i)
+            key(Qt::Key_PageUp);
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(m_window->instructionsShowing());
+        QCOMPARE(focus(), textBox(m_window.get(), "txtInstructions"));
+        QCOMPARE(m_fixture->narration().played(), QStringList{u"Inst0.wav"_s});
+        key(Qt::Key_Return);
+        key(Qt::Key_Return);
+        QCOMPARE(m_window->currentItem(), 1);
+        QVERIFY(!m_window->instructionsShowing());
+    }
+
+    // At the largest size every statement of the demonstration content, English and Spanish, shows whole in
+    // its box without scrolling, and every answer offered lies inside the window with its text whole (in bold
+    // too, while it has the focus), on the screen this runs on. statementsFitCommonScreens runs it on common
+    // screens; a screen narrower than 5:4 (the offscreen platform's square one) is no screen this window is
+    // made for. With KVD_LARGE_PRINT_SHOTS naming a folder, pictures of the general instructions and of the
+    // longest statement of each language are kept there, and the room left below the answers is told.
+    void statementsFitTheScreen()
+    {
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        if (screen.width() * 4 < screen.height() * 5)
+            QSKIP("a screen narrower than 5:4; statementsFitCommonScreens runs this on common screens");
+        const QString shots = qEnvironmentVariable("KVD_LARGE_PRINT_SHOTS");
+        const QStringList languages{u"English"_s, u"Spanish"_s};
+        for (const QString& language : languages)
+            m_fixture->addContentLanguage(language, contentFolder());
+        for (const QString& language : languages) {
+            m_window = m_fixture->window(language, kvd::TextSize(kvd::TextSize::Largest));
+            m_window->show();
+            QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+            QWidget* window = m_window.get();
+            QCOMPARE(window->frameGeometry(), window->screen()->availableGeometry());
+            const QString shotName = QStringLiteral("%1/%2-%3x%4-250-")
+                                         .arg(shots, language)
+                                         .arg(screen.width())
+                                         .arg(screen.height());
+            if (!shots.isEmpty())
+                QVERIFY(window->grab().save(shotName + u"instructions.png"_s));
+            toFirstItem();
+            qsizetype longest = 0;
+            int tightest = 0;
+            int leastRoom = window->height();
+            for (int item = 1; item <= kvd::ItemCount; ++item) {
+                if (m_window->instructionsShowing())
+                    key(Qt::Key_Return);
+                settle();
+                const QString why = unfit(window);
+                QVERIFY2(why.isEmpty(), qPrintable(u"%1 item %2: %3"_s.arg(language).arg(item).arg(why)));
+                const QString statement = textBox(window, "txtQuestion")->toPlainText();
+                if (!shots.isEmpty() && statement.size() > longest) {
+                    longest = statement.size();
+                    QVERIFY(window->grab().save(shotName + u"longest.png"_s));
+                }
+                const int room = placeIn(window, window->findChild<QLabel*>(u"MsgPanel"_s)).top() -
+                                 placeIn(window, window->findChild<QGroupBox*>(u"fraAnswer"_s)).bottom();
+                if (room < leastRoom) {
+                    leastRoom = room;
+                    tightest = item;
+                    if (!shots.isEmpty())
+                        QVERIFY(window->grab().save(shotName + u"tightest.png"_s));
+                }
+                if (item == 1) {
+                    // A line is a fortieth of the screen at 100 %, two and a half times that at 250 %.
+                    QPlainTextEdit* box = textBox(window, "txtQuestion");
+                    const auto lineHeight = [box] {
+                        return box->cursorRect(QTextCursor(box->document())).height();
+                    };
+                    const int largest = lineHeight();
+                    for (int step = 0; step < 6; ++step)
+                        key(Qt::Key_Minus, Qt::ControlModifier);
+                    settle();
+                    const int normal = lineHeight();
+                    QVERIFY(normal * 40 >= screen.height());
+                    QVERIFY(largest * 40 * 2 >= screen.height() * 5);
+                    for (int step = 0; step < 6; ++step)
+                        key(Qt::Key_Plus, Qt::ControlModifier);
+                    settle();
+                    QCOMPARE(lineHeight(), largest);
+                    qInfo("%s on %d x %d: statement lines of %d pixels at 100 %%, %d at 250 %%",
+                          qPrintable(language), screen.width(), screen.height(), normal, largest);
+                }
+                // Each answer again while it has the focus, its text in bold; the last one is chosen.
+                const QList<int> shown = shownAnswers(window);
+                for (int code : shown) {
+                    key(Qt::Key_Down);
+                    settle();
+                    const QString whyFocused = unfit(window);
+                    QVERIFY2(whyFocused.isEmpty(),
+                             qPrintable(
+                                 u"%1 item %2, answer %3 focused: %4"_s.arg(language).arg(item).arg(code).arg(
+                                     whyFocused)));
+                }
+                if (item < kvd::ItemCount)
+                    key(Qt::Key_Return);
+            }
+            qInfo("%s on %d x %d: the least room left below the answers is %d pixels, at item %d",
+                  qPrintable(language), screen.width(), screen.height(), leastRoom, tightest);
+            m_window.reset();
+        }
+    }
+    void statementsFitCommonScreens_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1024 x 768") << QSize(1024, 768);
+        QTest::newRow("1280 x 1024") << QSize(1280, 1024);
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+    }
+    void statementsFitCommonScreens()
+    {
+        QFETCH(QSize, screen);
+        if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+            QSKIP("needs the offscreen platform, whose screen can be set");
+        QString output;
+        QVERIFY2(passesOnScreen(screen, u"statementsFitTheScreen"_s, &output), qPrintable(output));
+        for (const QString& line : output.split(u'\n')) {
+            if (line.startsWith(u"QINFO"))
+                qInfo("%s", qPrintable(line.mid(line.indexOf(u')') + 2)));
+        }
     }
 };
 
