@@ -1,101 +1,165 @@
 #include "presentation/WaveFile.h"
 
-#include <QtEndian>
+#include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace kvd {
 
 namespace {
 
-quint16 word(const QByteArray& bytes, qsizetype at)
+// libsndfile reads the clip from memory through these callbacks; it never writes.
+struct Source
 {
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    const QByteArray& bytes;
+    sf_count_t at = 0;
+};
+
+sf_count_t sourceLength(void* user)
+{
+    return static_cast<Source*>(user)->bytes.size();
 }
 
-quint32 dword(const QByteArray& bytes, qsizetype at)
+sf_count_t sourceSeek(sf_count_t offset, int whence, void* user)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    auto* source = static_cast<Source*>(user);
+    const sf_count_t base = whence == SEEK_CUR ? source->at : whence == SEEK_END ? source->bytes.size() : 0;
+    if (offset < -base || offset > std::numeric_limits<sf_count_t>::max() - base)
+        return -1;
+    source->at = base + offset;
+    return source->at;
 }
 
-constexpr quint16 PcmTag = 1;
-constexpr quint16 FloatTag = 3;
-constexpr quint16 ExtensibleTag = 0xFFFE;
-
-QAudioFormat::SampleFormat sampleFormat(quint16 tag, quint16 bits)
+sf_count_t sourceRead(void* to, sf_count_t count, void* user)
 {
-    if (tag == PcmTag) {
-        switch (bits) {
-        case 8:
-            return QAudioFormat::UInt8;
-        case 16:
-            return QAudioFormat::Int16;
-        case 32:
-            return QAudioFormat::Int32;
-        default:
-            break;
-        }
-    } else if (tag == FloatTag && bits == 32) {
-        return QAudioFormat::Float;
-    }
-    return QAudioFormat::Unknown;
+    auto* source = static_cast<Source*>(user);
+    const sf_count_t left = std::max<sf_count_t>(0, source->bytes.size() - source->at);
+    const sf_count_t taken = std::clamp<sf_count_t>(count, 0, left);
+    if (taken > 0)
+        std::memcpy(to, source->bytes.constData() + source->at, size_t(taken));
+    source->at += taken;
+    return taken;
+}
+
+sf_count_t sourceWrite(const void*, sf_count_t, void*)
+{
+    return 0;
+}
+
+sf_count_t sourceTell(void* user)
+{
+    return static_cast<Source*>(user)->at;
+}
+
+struct SoundFileCloser
+{
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using SoundFile = std::unique_ptr<SNDFILE, SoundFileCloser>;
+
+// libsndfile's reasons end with a full stop; ours are clauses inside the player's message.
+QString reason(const char* text)
+{
+    QString clause = QString::fromUtf8(text).trimmed();
+    if (clause.endsWith(u'.'))
+        clause.chop(1);
+    return clause;
+}
+
+bool hasWaveHeader(const QByteArray& bytes)
+{
+    return bytes.size() >= 12 && (bytes.startsWith("RIFF") || bytes.startsWith("RIFX")) &&
+           bytes.mid(8, 4) == "WAVE";
+}
+
+QString containerName(int format)
+{
+    SF_FORMAT_INFO info{};
+    info.format = format & SF_FORMAT_TYPEMASK;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name)
+        return QStringLiteral("format 0x%1").arg(info.format, 0, 16);
+    return QString::fromUtf8(info.name);
+}
+
+// libsndfile gives every encoding as floats where 1.0 is full scale. Its own conversion to 16 bits leaves
+// float files unscaled (0.5 would become 0), so the scaling and clipping are done here.
+qint16 toInt16(float sample)
+{
+    if (std::isnan(sample))
+        return 0;
+    return qint16(std::lrint(std::clamp(sample * 32768.0f, -32768.0f, 32767.0f)));
 }
 
 } // namespace
 
 std::optional<WaveFile> parseWaveFile(const QByteArray& bytes, QString* problem)
 {
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE") {
-        *problem = QStringLiteral("not a RIFF WAVE file");
+    static SF_VIRTUAL_IO io{sourceLength, sourceSeek, sourceRead, sourceWrite, sourceTell};
+    Source source{bytes};
+    SF_INFO info{};
+    const SoundFile file(sf_open_virtual(&io, SFM_READ, &info, &source));
+    if (!file) {
+        *problem =
+            hasWaveHeader(bytes) ? reason(sf_strerror(nullptr)) : QStringLiteral("not a RIFF WAVE file");
         return std::nullopt;
     }
-    WaveFile wave;
-    bool haveFormat = false;
-    qsizetype at = 12;
-    while (at + 8 <= bytes.size()) {
-        const QByteArray id = bytes.mid(at, 4);
-        const qint64 size = dword(bytes, at + 4);
-        const qsizetype body = at + 8;
-        if (id == "fmt ") {
-            if (size < 16 || body + 16 > bytes.size()) {
-                *problem = QStringLiteral("its format chunk is cut short");
-                return std::nullopt;
-            }
-            quint16 tag = word(bytes, body);
-            const quint16 channels = word(bytes, body + 2);
-            const quint32 rate = dword(bytes, body + 4);
-            const quint16 bits = word(bytes, body + 14);
-            if (tag == ExtensibleTag && size >= 40 && body + 26 <= bytes.size())
-                tag = word(bytes, body + 24); // the sub-format's first two bytes are the format tag
-            const QAudioFormat::SampleFormat format = sampleFormat(tag, bits);
-            if (format == QAudioFormat::Unknown || channels == 0 || rate == 0) {
-                *problem = QStringLiteral("format %1 with %2 bits per sample is not uncompressed PCM")
-                               .arg(tag)
-                               .arg(bits);
-                return std::nullopt;
-            }
-            wave.format.setSampleFormat(format);
-            wave.format.setChannelCount(channels);
-            wave.format.setSampleRate(int(rate));
-            haveFormat = true;
-        } else if (id == "data") {
-            if (!haveFormat) {
-                *problem = QStringLiteral("its data come before its format");
-                return std::nullopt;
-            }
-            wave.samples = bytes.mid(body, qsizetype(std::min<qint64>(size, bytes.size() - body)));
-            const int frame = wave.format.bytesPerFrame();
-            wave.samples.truncate(wave.samples.size() - wave.samples.size() % frame);
-            if (wave.samples.isEmpty()) {
-                *problem = QStringLiteral("it holds no sound");
-                return std::nullopt;
-            }
-            return wave;
-        }
-        at = body + size + (size % 2); // chunks are padded to an even length
+    const int container = info.format & SF_FORMAT_TYPEMASK;
+    if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX) {
+        *problem = QStringLiteral("it is %1, not a WAVE file").arg(containerName(info.format));
+        return std::nullopt;
     }
-    *problem = haveFormat ? QStringLiteral("it has no data chunk") : QStringLiteral("it has no format chunk");
-    return std::nullopt;
+    if (info.channels < 1 || info.channels > 2) {
+        *problem = QStringLiteral("it has %1 channels, not one or two").arg(info.channels);
+        return std::nullopt;
+    }
+    if (info.samplerate < MinClipRate || info.samplerate > MaxClipRate) {
+        *problem = QStringLiteral("its sample rate of %1 Hz is not from %2 to %3 Hz")
+                       .arg(info.samplerate)
+                       .arg(MinClipRate)
+                       .arg(MaxClipRate);
+        return std::nullopt;
+    }
+
+    // Read in steps until the sound ends: the frame count in the header may be anything.
+    const qint64 maxFrames = qint64(MaxClipSeconds) * info.samplerate;
+    constexpr sf_count_t StepFrames = 4096;
+    std::vector<float> decoded(size_t(StepFrames * info.channels));
+    std::vector<qint16> converted(decoded.size());
+    QByteArray samples;
+    qint64 frames = 0;
+    while (const sf_count_t read = sf_readf_float(file.get(), decoded.data(), StepFrames)) {
+        if (read < 0)
+            break;
+        frames += read;
+        if (frames > maxFrames) {
+            *problem = QStringLiteral("it lasts longer than %1 minutes").arg(MaxClipSeconds / 60);
+            return std::nullopt;
+        }
+        const size_t count = size_t(read * info.channels);
+        std::transform(decoded.begin(), decoded.begin() + std::ptrdiff_t(count), converted.begin(), toInt16);
+        samples.append(reinterpret_cast<const char*>(converted.data()), qsizetype(count * sizeof(qint16)));
+    }
+    if (sf_error(file.get()) != SF_ERR_NO_ERROR) {
+        *problem = reason(sf_strerror(file.get()));
+        return std::nullopt;
+    }
+    if (samples.isEmpty()) {
+        *problem = QStringLiteral("it holds no sound");
+        return std::nullopt;
+    }
+
+    WaveFile wave;
+    wave.format.setSampleFormat(QAudioFormat::Int16);
+    wave.format.setChannelCount(info.channels);
+    wave.format.setSampleRate(info.samplerate);
+    wave.samples = samples;
+    return wave;
 }
 
 QString describeFormat(const QAudioFormat& format)
