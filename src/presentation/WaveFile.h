@@ -28,20 +28,23 @@ constexpr int MinClipRate = 1000;
 constexpr int MaxClipRate = 192000;
 
 // Decodes a RIFF WAVE file (also in its extensible and big-endian forms; PCM of 8 to 32 bits, 32- or 64-bit
-// float, µ-law, A-law, IMA ADPCM or any other encoding libsndfile decodes) of one or two channels. A data
-// chunk that claims more than the file holds (as streaming writers leave it) ends with the file; decoding
-// reads until the sound ends and never sizes a buffer by what the header claims.
+// float, µ-law, A-law, IMA ADPCM or any other encoding libsndfile decodes) of one or two channels. The chunks
+// are found here and libsndfile is given only the format chunk and the sound: the other chunks (LIST, cue,
+// bext, ...) are skipped unread. A data chunk that claims more than the file holds (as streaming writers
+// leave it) ends with the file; decoding reads until the sound ends and never sizes a buffer by what the
+// header claims.
 //
 // Refused, with *problem set to a clause that says why (bytes is never changed):
-//   "not a RIFF WAVE file"                           neither libsndfile nor the RIFF header make sense of it
-//   "it is AIFF (Apple/SGI), not a WAVE file"        another container libsndfile reads (its name given)
-//   "it has 6 channels, not one or two"
+//   "not a RIFF WAVE file"                   no RIFF/RIFX header with the form WAVE (other containers too)
+//   "it has no format chunk", "it has no data chunk", "its data come before its format",
+//   "its format chunk is cut short"          shorter than 16 bytes or running past the end of the file
+//   "it has 0 channels, not one or two"
 //   "its sample rate of 500 Hz is not from 1000 to 192000 Hz"
 //   "it lasts longer than 10 minutes"
-//   "it holds no sound"                              an empty data chunk
-//   libsndfile's own reason, without its final full stop, for a WAVE file it cannot read, as in
-//   "Error in WAV file. No 'data' chunk marker" (libsndfile keeps that reason per process, so two threads
-//   refusing files at once may swap their reasons).
+//   "it holds no sound"                      an empty data chunk
+//   libsndfile's own reason, without its final full stop, for a format it cannot decode, as in
+//   "Error in WAV/W64/RF64 file. Malformed 'fmt ' chunk" (libsndfile keeps that reason per process, so two
+//   threads refusing files at once may swap their reasons).
 std::optional<WaveFile> parseWaveFile(const QByteArray& bytes, QString* problem);
 
 // "22050 Hz, 1 channel(s), 16-bit", for messages.

@@ -280,6 +280,11 @@ private Q_SLOTS:
         QTest::newRow("IMA ADPCM with a data size of 4 GB")
             << withDataSize(toneFile(SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 22050, 2205, 0.5), 0xfffffff0)
             << 22050 << 1 << 2205 << 2048 << 0.5 << 1024 << 100 << QString();
+        // libsndfile 1.2 loops for minutes over a LIST entry whose size wraps when padded.
+        decoded("LIST entry of a wrapping size",
+                wave("LIST" + le32(12) + "INFO" + "zzzz" + le32(0xfffffff7) + formatChunk(1, 1, 22050, 16) +
+                     "data" + le32(400) + pcm),
+                22050, 1, 200);
         decoded("odd byte cut", wave(formatChunk(1, 1, 22050, 16) + "data" + le32(401) + pcm + "x"), 22050, 1,
                 200);
         const int tenMinutes = 10 * 60 * 1000;
@@ -294,25 +299,24 @@ private Q_SLOTS:
         refused("not RIFF", QByteArray("hello, this is no sound at all"), u"not a RIFF WAVE file"_s);
         refused("header cut short", QByteArray("RIFF\x24\0\0\0WAV", 11), u"not a RIFF WAVE file"_s);
         refused("AIFF", toneFile(SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 22050, 2205, 0.5),
-                u"it is AIFF (Apple/SGI), not a WAVE file"_s);
+                u"not a RIFF WAVE file"_s);
         refused("MS ADPCM without its coefficients",
                 wave(formatChunk(2, 1, 22050, 4) + "data" + le32(400) + pcm),
                 u"Error in WAV/W64/RF64 file. Malformed 'fmt ' chunk"_s);
-        refused("no data", wave(formatChunk(1, 1, 22050, 16)),
-                u"Error in WAV file. No 'data' chunk marker"_s);
+        refused("no data", wave(formatChunk(1, 1, 22050, 16)), u"it has no data chunk"_s);
         refused("data first", wave("data" + le32(400) + pcm + formatChunk(1, 1, 22050, 16)),
-                u"Error in WAV file. No 'data' chunk marker"_s);
+                u"its data come before its format"_s);
         refused("format cut short", QByteArray("RIFF\x10\0\0\0WAVEfmt \x10\0\0\0\x01\0", 22),
-                u"Error in WAV file. No 'data' chunk marker"_s);
+                u"its format chunk is cut short"_s);
         refused("empty data", wave(formatChunk(1, 1, 22050, 16) + "data" + le32(0)), u"it holds no sound"_s);
         refused("zero channels", wave(formatChunk(1, 0, 22050, 16) + "data" + le32(400) + pcm),
-                u"Channel count is zero"_s);
+                u"it has 0 channels, not one or two"_s);
         refused("six channels", wave(formatChunk(1, 6, 22050, 16) + "data" + le32(396) + pcm.left(396)),
                 u"it has 6 channels, not one or two"_s);
-        refused("absurd rate", wave(formatChunk(1, 1, 0x7fffffff, 16) + "data" + le32(400) + pcm),
-                u"its sample rate of 2147483647 Hz is not from 1000 to 192000 Hz"_s);
+        refused("absurd rate", wave(formatChunk(1, 1, 0xfffffff0, 16) + "data" + le32(400) + pcm),
+                u"its sample rate of 4294967280 Hz is not from 1000 to 192000 Hz"_s);
         refused("rate of 0", wave(formatChunk(1, 1, 0, 16) + "data" + le32(400) + pcm),
-                u"Internal error : SF_INFO struct incomplete"_s);
+                u"its sample rate of 0 Hz is not from 1000 to 192000 Hz"_s);
     }
     void readsWaveFiles()
     {
@@ -370,7 +374,7 @@ private Q_SLOTS:
         const NarrationError damaged = player.play(
             writeFile(dir.filePath(u"bad.wav"_s), QByteArray("RIFF\x24\0\0\0WAVEjunkjunkjunk", 24)));
         QCOMPARE(damaged.code, int(NarrationError::InvalidFormat));
-        QCOMPARE(damaged.description, u"Invalid file format (Error in WAV file. No 'data' chunk marker)"_s);
+        QCOMPARE(damaged.description, u"Invalid file format (it has no format chunk)"_s);
         QVERIFY(!damaged.silent());
         QCOMPARE(player.playedMicroseconds(), 0);
     }
