@@ -79,6 +79,7 @@ std::optional<WaveLayout> layoutOf(const QByteArray& bytes, QString* problem)
                                                : qFromLittleEndian<quint16>(bytes.constData() + body + 2);
             if (!checkShape(channels, dword(body + 4), problem))
                 return std::nullopt;
+            // An odd chunk goes with its pad byte counted, so that libsndfile finds the data chunk after it.
             format = bytes.mid(body, size);
             if (size % 2)
                 format += '\0';
