@@ -9,8 +9,8 @@ as_root() {
 }
 
 BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-    qt6-multimedia-dev libqt6opengl6-dev libsane-dev libx11-dev sqlite3"
-RUN_PACKAGES="fonts-liberation2 gstreamer1.0-plugins-good libsane1 espeak-ng"
+    qt6-multimedia-dev libqt6opengl6-dev libsane-dev libsndfile1-dev libx11-dev sqlite3"
+RUN_PACKAGES="fonts-liberation2 gstreamer1.0-plugins-good libsane1 libsndfile1 espeak-ng"
 TEST_PACKAGES="xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick poppler-utils sox
     pulseaudio pulseaudio-utils cups cups-client sane-utils clang-format
     dpkg-dev desktop-file-utils appstream help2man clang-14 libfuzzer-14-dev"

@@ -56,6 +56,7 @@ NarrationError QtNarrationPlayer::play(const QString& path)
                                         .arg(describeFormat(wave->format)));
     }
 
+    m_drained.invalidate();
     m_samples.setData(wave->samples);
     m_samples.open(QIODevice::ReadOnly);
     m_sink = std::make_unique<QAudioSink>(device, wave->format);
@@ -77,13 +78,21 @@ void QtNarrationPlayer::stop()
     m_samples.setData(QByteArray());
 }
 
-// A sink that has taken every sample goes idle: the clip is over.
+// A sink that has taken every sample goes idle, while its own buffer still sounds for up to its length.
 bool QtNarrationPlayer::playing() const
 {
     if (!m_sink)
         return false;
     const QAudio::State state = m_sink->state();
-    return state == QAudio::ActiveState || (state == QAudio::IdleState && !m_samples.atEnd());
+    if (state == QAudio::ActiveState || (state == QAudio::IdleState && !m_samples.atEnd())) {
+        m_drained.invalidate();
+        return true;
+    }
+    if (state != QAudio::IdleState)
+        return false;
+    if (!m_drained.isValid())
+        m_drained.start();
+    return m_drained.elapsed() * 1000 < m_sink->format().durationForBytes(int(m_sink->bufferSize()));
 }
 
 void QtNarrationPlayer::close()

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QElapsedTimer>
 
 #include <memory>
 
@@ -11,9 +12,11 @@ class QAudioSink;
 
 namespace kvd {
 
-// The program's narration player: plays PCM WAVE files through Qt Multimedia's default audio output (on
-// Linux, PulseAudio). A clip is read into memory and handed to a new audio sink, which pulls the samples
-// while the program goes on; the next clip or stop() cuts it off.
+// The program's narration player: plays WAVE files through Qt Multimedia's default audio output (on Linux,
+// PulseAudio). A clip is read into memory, decoded to 16-bit PCM by parseWaveFile (libsndfile: PCM, float,
+// µ-law, A-law, IMA ADPCM) and handed to a new audio sink, which pulls the samples while the program goes on;
+// the next clip or stop() cuts it off. A file that cannot be decoded is an InvalidFormat error whose text
+// is "Invalid file format (<parseWaveFile's problem>)".
 //
 // open() is false when the system offers no audio output at all (no sound server): Qt Multimedia then plays
 // into nothing without an error, so the presentation turns sound off instead.
@@ -38,6 +41,7 @@ public:
 private:
     std::unique_ptr<QAudioSink> m_sink;
     QBuffer m_samples;
+    mutable QElapsedTimer m_drained; // since the sink took the last sample
 };
 
 } // namespace kvd

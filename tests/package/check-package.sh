@@ -34,7 +34,7 @@ info="$(dpkg-deb --field "$program" Package Architecture Depends)"
 echo "$info"
 grep -qx "Package: kvd" <<<"$info" || fail "the program package is not named kvd"
 grep -q "^Architecture: $(dpkg --print-architecture)$" <<<"$info" || fail "wrong architecture"
-for dependency in libqt6widgets6 libqt6multimedia6 libqt6printsupport6 libqt6sql6 libsane1 \
+for dependency in libqt6widgets6 libqt6multimedia6 libqt6printsupport6 libqt6sql6 libsane1 libsndfile1 \
     libqt6sql6-sqlite fonts-liberation2 gstreamer1.0-plugins-good; do
     grep -Eq "^Depends:.*(^|[ ,])$dependency( |,|$)" <<<"$info" || fail "no dependency on $dependency"
 done
