@@ -2,6 +2,7 @@
 
 #include "core/Clock.h"
 #include "presentation/FittedTextBox.h"
+#include "presentation/TestTexts.h"
 #include "records/ClientStore.h"
 #include "ui/HelpLine.h"
 #include "ui/MenuChoices.h"
@@ -30,82 +31,6 @@ namespace kvd {
 namespace {
 
 constexpr int LastAnswerIndex = QuestionItem::AnswerSlots - 1;
-
-// Everything the client reads in the window, in the language of the test.
-struct FixedTexts
-{
-    const char* caption;
-    const char* instructionHelp;
-    const char* questionHelp;
-    const char* answerHelp;      // with sound
-    const char* answerHelpQuiet; // without sound
-    const char* replayInstructions;
-    const char* replayItem;
-    const char* instructionKeys; // scrolling and the text size
-    const char* itemKeys;        // the text size
-    const char* noteTitle;
-    const char* partNote;
-    const char* finalNote;
-    const char* finalHelp;
-    const char* instructionsTitle;
-    const char* questionTitle;
-    const char* answerTitle;
-    const char* readyPrompt;
-    const char* readyHelp;
-};
-
-constexpr FixedTexts English{
-    "Question Presentation",
-    "When ready press Enter to continue.",
-    "Use Up or Down arrow keys to highlight answer, then press Enter. Press F10 for previous question.",
-    "Press enter to select this answer. Press Tab or Arrows to hear question again. Press F10 for previous "
-    "question.",
-    "Press enter to select this answer. Press F10 for previous question.",
-    " Press F5 to hear the instructions again.",
-    " Press F5 to hear the question and answers again.",
-    " Press Up or Down to scroll, Ctrl+Plus or Ctrl+Minus to change the text size.",
-    " Press Ctrl+Plus or Ctrl+Minus to change the text size.",
-    "Presentation Note",
-    "You have completed this part of the test. Press Enter to continue.",
-    "You have completed the test. Thank you for your participation.\n\nPress Enter to continue.",
-    "Press Enter to continue.",
-    "Instructions",
-    "Question",
-    "Choose Answer",
-    "Press the Enter key when ready to continue.",
-    "Press Enter to continue.",
-};
-
-constexpr FixedTexts Spanish{
-    "Presentación de preguntas",
-    "Oprima la tecla «Enter» para seguir.",
-    "Oprima las teclas de flechas Hacia Arriba o Hacia Abajo para iluminar su respuesta. Luego oprima la "
-    "tecla «Enter». Oprima la tecla «F10» para ver la pregunta anterior.",
-    "Oprima la tecla «Enter» para escoger esta respuesta. Oprima la tecla «Tab» o las teclas de flechas para "
-    "oír la pregunta otra vez. Oprima la tecla «F10» para ver la pregunta anterior.",
-    "Oprima la tecla «Enter» para escoger esta respuesta. Oprima la tecla «F10» para ver la pregunta "
-    "anterior.",
-    " Oprima la tecla «F5» para oír las instrucciones otra vez.",
-    " Oprima la tecla «F5» para oír otra vez la pregunta y las respuestas.",
-    " Oprima las teclas de flechas para mover el texto, o «Ctrl» y «+» o «-» para cambiar el tamaño de la "
-    "letra.",
-    " Oprima «Ctrl» y «+» o «-» para cambiar el tamaño de la letra.",
-    "Nota de Presentación",
-    "Usted ha terminado esta parte de la prueba. Oprima la tecla «Enter» para seguir.",
-    "Usted ha terminado la prueba. Se le agradece su participación.\n\nOprima la tecla «Enter» para "
-    "terminar.",
-    "Oprima la tecla «Enter» para comenzar.",
-    "Instrucciones",
-    "Pregunta",
-    "Escoja su respuesta",
-    "Oprima la tecla «Enter» cuando esté listo para seguir.",
-    "Oprima la tecla «Enter» para seguir.",
-};
-
-const FixedTexts& fixedTexts(bool spanish)
-{
-    return spanish ? Spanish : English;
-}
 
 QString text(const char* utf8)
 {
@@ -145,16 +70,6 @@ QList<int> itemNumbers(const QList<QuestionItem>& items)
 }
 
 } // namespace
-
-QString readyPrompt(const QString& language)
-{
-    return text(fixedTexts(isSpanish(language)).readyPrompt);
-}
-
-QString readyHelp(const QString& language)
-{
-    return text(fixedTexts(isSpanish(language)).readyHelp);
-}
 
 PresentQAWindow::PresentQAWindow(ClientStore& store, EnteredClient& client, TestMaterial material,
                                  NarrationPlayer& player, const QString& narrationFolder, TextSize textSize,

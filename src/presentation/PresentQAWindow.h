@@ -6,6 +6,7 @@
 #include "presentation/InstructionScreens.h"
 #include "presentation/Narration.h"
 #include "presentation/QuestionBank.h"
+#include "presentation/TestTexts.h"
 #include "records/AnswerSections.h"
 
 #include <QDialog>
@@ -49,11 +50,6 @@ struct SittingKeeping
     int resumeItem = 0;                    // 0: the test starts at its beginning
     QString resumeAnswers;                 // with resumeItem, as the journal holds them
 };
-
-// The prompt shown before the test starts, once the client is at the keyboard, and the help line under it, in
-// the language of the test.
-QString readyPrompt(const QString& language);
-QString readyHelp(const QString& language);
 
 // frmPresentQA: the client takes the test at the keyboard. General instructions, then each section's
 // instructions, its items one at a time and a note at its end, and after item 161 a final note; every
