@@ -169,14 +169,20 @@ AddClientWorkflow::WaitingClients AddClientWorkflow::askAboutWaitingClients()
 // The language, then, once the client is at the keyboard, the test; true when the answers were stored.
 bool AddClientWorkflow::runTestPresentation(EnteredClient& client)
 {
-    OnScreenTest test({m_state.store, m_state.questionDb, m_state.programFolder, m_state.SndPath, m_narration,
-                       m_state.textSize, nullptr});
+    OnScreenTest test(testSetup());
     if (!test.prepare(m_window))
         return false;
     m_window->showBlankArea();
     m_window->setHelpText(readyHelp(test.language()));
     MessageBox::show(m_window, QString(), readyPrompt(test.language()), MessageBox::NoIcon);
     return test.present(m_window, client);
+}
+
+OnScreenTestSetup AddClientWorkflow::testSetup() const
+{
+    return {m_state.store,   m_state.questionDb, m_state.programFolder,
+            m_state.SndPath, m_narration,        m_state.textSize,
+            nullptr};
 }
 
 bool AddClientWorkflow::runLaterStep(LaterStep step, EnteredClient* client)

@@ -7,6 +7,7 @@ class QWidget;
 namespace kvd {
 
 class NarrationPlayer;
+struct OnScreenTestSetup;
 class SittingJournal;
 struct SittingProgress;
 class PrinterDevice;
@@ -70,6 +71,7 @@ private:
     void runOnScreenChain();
     bool runClientEntry(LaterStep answers);
     bool runTestPresentation(EnteredClient& client);
+    OnScreenTestSetup testSetup() const;
     enum class Offer { Next, Later, Continued };
     Offer offerStoppedSitting(QWidget* parent, const SittingJournal& journal);
     bool alreadyStored(const SittingProgress& progress) const;

@@ -124,8 +124,7 @@ void AddClientWorkflow::resumeSitting(QWidget* parent, const SittingJournal& jou
             MessageBox::Exclamation);
         return;
     }
-    OnScreenTest test({m_state.store, m_state.questionDb, m_state.programFolder, m_state.SndPath, m_narration,
-                       m_state.textSize, nullptr});
+    OnScreenTest test(testSetup());
     if (!test.prepare(parent, progress.language))
         return;
     MessageBox::show(parent, QString(), readyPrompt(test.language()), MessageBox::NoIcon);

@@ -305,7 +305,7 @@ void PresentQAWindow::TestInstructions(int screen)
     m_instructionScreen = std::clamp(screen, 0, InstructionScreenCount - 1);
     m_txtInstructions->clear();
     showScreen(Screen::Instructions);
-    const QString& shown = m_material.instructions.at(std::clamp(screen, 0, InstructionScreenCount - 1));
+    const QString& shown = m_material.instructions.at(m_instructionScreen);
     m_txtInstructions->setPlainText(flowedInstructions(shown));
     m_txtInstructions->moveCursor(QTextCursor::Start);
     m_txtInstructions->setFocus(Qt::OtherFocusReason);
@@ -499,7 +499,7 @@ void PresentQAWindow::questionFocused()
     ResetMenuChoices(this, LastAnswerIndex);
     setQuestionFocusColours(true);
     m_msgPanel->setText(questionHelp());
-    m_narration.PlayClip(item().statementClip + QStringLiteral(".wav"));
+    m_narration.PlayClip(statementClip());
 }
 
 void PresentQAWindow::answerFocused(int index)
@@ -507,13 +507,23 @@ void PresentQAWindow::answerFocused(int index)
     HighlightMenuChoice(this, LastAnswerIndex, index);
     setAnswerTextBold(index, true);
     m_msgPanel->setText(answerHelp());
-    m_narration.PlayClip(item().answerClips[index] + QStringLiteral(".wav"));
+    m_narration.PlayClip(answerClip(index));
 }
 
 void PresentQAWindow::answerLeft(int index)
 {
     ResetMenuChoices(this, LastAnswerIndex);
     setAnswerTextBold(index, false);
+}
+
+QString PresentQAWindow::statementClip() const
+{
+    return item().statementClip + QStringLiteral(".wav");
+}
+
+QString PresentQAWindow::answerClip(int index) const
+{
+    return item().answerClips[index] + QStringLiteral(".wav");
 }
 
 // The help lines tell of F5 only while there is sound to hear.
@@ -543,11 +553,10 @@ void PresentQAWindow::replay()
     if (m_screen == Screen::Instructions) {
         m_narration.PlayClip(instructionClip(m_instructionScreen));
     } else if (m_screen == Screen::Item) {
-        const QuestionItem& row = item();
-        QStringList clips{row.statementClip + QStringLiteral(".wav")};
+        QStringList clips{statementClip()};
         for (int i = 0; i <= LastAnswerIndex; ++i) {
             if (answerShown(i))
-                clips.append(row.answerClips[i] + QStringLiteral(".wav"));
+                clips.append(answerClip(i));
         }
         m_narration.PlayClips(clips);
     }

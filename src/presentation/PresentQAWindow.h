@@ -138,6 +138,8 @@ private:
     QString questionHelp() const;
     QString answerHelp() const;
     void replay();
+    QString statementClip() const; // the clip files of the item shown
+    QString answerClip(int index) const;
     int answerIndexOf(QObject* watched) const;
     bool answerShown(int index) const;
     void showItem();

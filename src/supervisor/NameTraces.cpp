@@ -1,5 +1,6 @@
 #include "supervisor/NameTraces.h"
 
+#include "core/SittingJournal.h"
 #include "records/ClientStore.h"
 #include "reports/ScoreAndPrint.h"
 #include "sheet/ScannedClient.h"
@@ -25,13 +26,14 @@ const QString StagingTable = u"ClientTable"_s;
 // and what an interrupted write of one of them may have left (".REPORT.PRN.xxxxxx", ".scan-3.bmp.xxxxxx").
 bool holdsNames(const QString& fileName)
 {
-    static const QRegularExpression pattern(
-        u"^\\.?(%1|temp[0-9]+|raw-[0-9]+\\.bmp|scan-[0-9]+\\.bmp|SITTING-[0-9]{14}\\.(JNL|BAD))(\\.[A-Za-z0-9]{6})?$"_s
-            .arg(QRegularExpression::escape(QString(ReportFileName))),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(fileName);
-    // A leading dot and the suffix come together or not at all.
-    return match.hasMatch() && fileName.startsWith(u'.') == !match.captured(3).isEmpty();
+    // A copy left by a write is named "." + name + "." + six letters: the dot and the suffix come together.
+    static const QRegularExpression copy(u"^\\.(.+)\\.[A-Za-z0-9]{6}$"_s);
+    const QRegularExpressionMatch written = copy.match(fileName);
+    const QString name = written.hasMatch() ? written.captured(1) : fileName;
+    static const QRegularExpression pattern(u"^(%1|temp[0-9]+|raw-[0-9]+\\.bmp|scan-[0-9]+\\.bmp)$"_s.arg(
+                                                QRegularExpression::escape(QString(ReportFileName))),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(name).hasMatch() || isSittingJournalName(name);
 }
 
 void removeFiles(const QDir& folder, const std::function<bool(const QString&)>& wanted, QStringList& left)
